@@ -1,0 +1,23 @@
+// Token bytes to a 32-bit integer: pure, no state, no I/O.
+#ifndef NUMIO_CONVERSION_H
+#define NUMIO_CONVERSION_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace numio::detail {
+
+struct conversion {
+    bool ok;
+    std::int32_t value;  // 0 when !ok
+};
+
+// Accepts an optional sign, then decimal digits, or a hexadecimal prefix
+// ("$", "x", "X", "0x", "0X") and hexadecimal digits, and nothing else.
+// Decimal must fit in int32; hexadecimal in 32 bits, read as two's
+// complement, and a "-" negates it modulo 2^32.
+conversion convert_token(const unsigned char* token, std::size_t size) noexcept;
+
+}  // namespace numio::detail
+
+#endif

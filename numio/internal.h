@@ -1,0 +1,23 @@
+// What the parts of numio share among themselves; never installed.
+#ifndef NUMIO_INTERNAL_H
+#define NUMIO_INTERNAL_H
+
+#include <cstdint>
+
+#include "numio/numio.h"
+
+namespace numio::detail {
+
+// A failure replaces whatever code was pending.
+inline void record(std::int32_t code) noexcept { io_result = code; }
+
+// Back to the state of a process that has not touched its streams.
+void reset_input() noexcept;
+void reset_output() noexcept;
+
+// Writes out what standard output holds; 0, or the code of the failed write.
+int flush_output() noexcept;
+
+}  // namespace numio::detail
+
+#endif

@@ -1,0 +1,72 @@
+// The console number layer: everything a program calls, and nothing else.
+//
+// A program is one straight-line routine:
+//
+//   numio::mark_console_program();
+//   numio::start();
+//   ... read_integer / skip_line, check_io at fixed points ...
+//   numio::write_integer(result);
+//   numio::end_line();
+//   numio::check_io();
+//   numio::finish();
+//
+// No operation returns a failure. A failed read or write records its code
+// in io_result and carries on as far as it can; the next check_io turns a
+// pending code into a run-time error report on standard output and ends the
+// process with the code's low 8 bits as exit status.
+#ifndef NUMIO_NUMIO_H
+#define NUMIO_NUMIO_H
+
+#include <cstdint>
+
+namespace numio {
+
+// Codes that numio itself records; every other code is the system's errno.
+inline constexpr std::int32_t input_unavailable = 104;
+inline constexpr std::int32_t output_unavailable = 105;
+inline constexpr std::int32_t invalid_integer = 106;
+
+// The pending result code of this thread: 0 while nothing has failed. Every
+// failure replaces it; nothing clears it during a run.
+extern thread_local std::int32_t io_result;
+
+// Makes run-time error reports go to standard output. The first call of
+// every program, before start().
+void mark_console_program() noexcept;
+
+// Sets every piece of state to its initial value. Opens, reads and writes
+// nothing.
+void start() noexcept;
+
+// Skips delimiters, takes the next token of at most 32 bytes and returns its
+// value: 0 when the input ends before a token. An invalid token records 106
+// and returns a value without meaning.
+std::int32_t read_integer();
+
+// Discards input up to and including the next LF, or up to the end.
+void skip_line();
+
+// True once standard input has ended for good: from then on read_integer
+// returns 0 and records nothing, without asking the system for anything.
+bool input_ended() noexcept;
+
+// Appends the decimal text of value to standard output.
+void write_integer(std::int32_t value);
+
+// Appends CR LF; on a character device the line is written out at once.
+void end_line();
+
+// Returns when io_result is 0; otherwise a run-time error with io_result's
+// low 8 bits, reported at this call site. Never inlined: its return address
+// names the check.
+[[gnu::noinline]] void check_io();
+
+// Ends the process with a report for number at address (never 0).
+[[noreturn]] void run_error(std::uint8_t number, std::uint32_t address);
+
+// Ends the process normally, with exit status 0 once its output is out.
+[[noreturn, gnu::noinline]] void finish();
+
+}  // namespace numio
+
+#endif

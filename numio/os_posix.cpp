@@ -1,0 +1,89 @@
+// The platform seam over POSIX: the only file of numio that calls the system.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "numio/os.h"
+
+// The first byte of the executable image, from the linker: code addresses
+// relative to it stay the same whichever address the image was loaded at.
+extern "C" const char __executable_start[];  // NOLINT(bugprone-reserved-identifier)
+
+namespace numio::os {
+namespace {
+
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+
+// Without a signal handler of ours a call is not interrupted, so a run of
+// EINTR means something is wrong below us: give up and record it rather
+// than spin forever.
+constexpr int interrupted_retries = 1000;
+
+}  // namespace
+
+void prepare_process() noexcept {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    (void)sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+bool standard_input_available() noexcept {
+    return fcntl(standard_input, F_GETFL) != -1;
+}
+
+transfer read_input(unsigned char* block, std::size_t size) noexcept {
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t got = read(standard_input, block, size);
+        if (got >= 0) return {static_cast<std::size_t>(got), 0};
+        if (errno != EINTR || attempt == interrupted_retries) return {0, errno};
+    }
+}
+
+output_kind standard_output_kind() noexcept {
+    struct stat status {};
+    if (fstat(standard_output, &status) != 0) {
+        return errno == EBADF ? output_kind::absent : output_kind::unknown;
+    }
+    if (S_ISCHR(status.st_mode)) return output_kind::character_device;
+    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ||
+        S_ISBLK(status.st_mode)) {
+        return output_kind::other;
+    }
+    return output_kind::unknown;
+}
+
+void release_standard_output() noexcept { (void)close(standard_output); }
+
+int write_output(const unsigned char* bytes, std::size_t size) noexcept {
+    // One request as far as numio can tell: a write the system takes only in
+    // part is completed here.
+    int stalls = 0;
+    while (size != 0) {
+        const ssize_t written = write(standard_output, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            stalls = 0;
+            continue;
+        }
+        if (written < 0 && errno != EINTR) return errno;
+        if (++stalls > interrupted_retries) return written < 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+std::uint32_t code_address(const void* address) noexcept {
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) -
+                        reinterpret_cast<std::uintptr_t>(__executable_start);
+    const auto reduced = static_cast<std::uint32_t>(offset);
+    return reduced != 0 ? reduced : 1;
+}
+
+void exit_process(int status) { _exit(status); }
+
+}  // namespace numio::os
