@@ -24,8 +24,9 @@ struct transfer {
     int error;
 };
 
-// Once, before anything else: a write to a pipe whose reader has gone must
-// fail with an error instead of ending the process.
+// Once, before anything else: a write to a pipe whose reader has gone, or
+// past a file-size limit, must fail with an error instead of ending the
+// process.
 void prepare_process() noexcept;
 
 // Whether the standard input handle can be had at all.

@@ -27,9 +27,12 @@ constexpr int interrupted_retries = 1000;
 }  // namespace
 
 void prepare_process() noexcept {
+    // A reader that has gone (SIGPIPE) or a file-size limit (SIGXFSZ) must
+    // make the write fail with its code, not end the process unreported.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     (void)sigaction(SIGPIPE, &ignore, nullptr);
+    (void)sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool standard_input_available() noexcept {
