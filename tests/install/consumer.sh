@@ -1,0 +1,61 @@
+# shellcheck shell=bash
+# Builds tests/install/consumer against a numio installed under a prefix,
+# by its CMake package or by pkg-config, and checks what the program does.
+# Sourced by the install and package tests; needs CXX, CXXFLAGS, GENERATOR
+# and, for pkg-config, PKG_CONFIG.
+
+# build_consumer MODE PREFIX SOURCE WORK: leaves WORK/echo_number.
+build_consumer() {
+  local mode=$1 prefix=$2 source=$3 work=$4
+  mkdir -p "$work"
+  case $mode in
+    cmake)
+      cmake -S "$source" -B "$work/build" -G "$GENERATOR" \
+        -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_CXX_FLAGS="$CXXFLAGS" \
+        -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log"; return 1; }
+      # The copy under test, not one installed on the system.
+      local found
+      found=$(sed -n 's/^numio_DIR:PATH=//p' "$work/build/CMakeCache.txt")
+      case $found in
+        "$prefix"/*) ;;
+        *) echo "find_package(numio) took $found, not the copy in $prefix"; return 1 ;;
+      esac
+      cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; return 1; }
+      cp "$work/build/echo_number" "$work/echo_number"
+      ;;
+    pkg-config)
+      local pc_dir
+      pc_dir=$(dirname "$(find "$prefix" -name numio.pc -print -quit)")
+      local cflags libs
+      cflags=$(PKG_CONFIG_LIBDIR="$pc_dir" "$PKG_CONFIG" --cflags numio)
+      libs=$(PKG_CONFIG_LIBDIR="$pc_dir" "$PKG_CONFIG" --libs numio)
+      # shellcheck disable=SC2086 # the flags are lists of words
+      "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Werror $CXXFLAGS $cflags \
+        "$source/main.cpp" $libs -o "$work/echo_number"
+      ;;
+    *)
+      echo "unknown mode $mode" >&2
+      return 1
+      ;;
+  esac
+}
+
+# check_consumer PROGRAM: a number through and a bad token reported.
+check_consumer() {
+  local program=$1 out status
+  # shellcheck disable=SC2016 # a hexadecimal token, not an expansion
+  out=$(printf '$2A\n' | "$program" | od -An -tx1 | tr -d ' \n')
+  if [ "$out" != 34320d0a ]; then
+    echo "\$2A gave bytes $out, expected 34320d0a (42 CR LF)"
+    return 1
+  fi
+  status=0
+  printf 'x\n' | "$program" >"$program.report" || status=$?
+  if [ "$status" -ne 106 ] || [ "$(wc -c <"$program.report")" -ne 32 ] ||
+     [ "$(head -c 21 "$program.report")" != "Runtime error 106 at " ]; then
+    echo "x gave status $status and:"
+    od -c "$program.report"
+    return 1
+  fi
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# lint_manual.sh PAGE: the page renders without a single warning, by groff
+# with every warning on, by man as a user reads it, and by mandoc where it
+# is installed.
+set -uo pipefail
+page=$1
+status=0
+run() {
+  local out
+  out=$("$@" 2>&1 >/dev/null)
+  if [ -n "$out" ]; then
+    echo "$* warns:"
+    echo "$out"
+    status=1
+  fi
+}
+run groff -man -ww -z "$page"
+if command -v man >/dev/null; then
+  MANWIDTH=80 run man --warnings -l "$page"
+fi
+if command -v mandoc >/dev/null; then
+  out=$(mandoc -T lint -W warning "$page" 2>&1)
+  [ -z "$out" ] || { echo "mandoc -T lint warns:"; echo "$out"; status=1; }
+fi
+exit "$status"
