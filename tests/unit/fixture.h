@@ -1,0 +1,42 @@
+// The start of every run of numio over the fake: a fresh system, then the
+// first two calls of every program.
+#ifndef NUMIO_TESTS_UNIT_FIXTURE_H
+#define NUMIO_TESTS_UNIT_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fake_os.h"
+#include "numio/numio.h"
+
+// Every use of io_result from a test goes through these two. Outside the
+// file that defines it, GCC checks the thread_local's address for null with
+// the flags of an add that the linker may turn into a lea, and the sanitizer
+// then reports a null pointer that is not there.
+[[gnu::noinline, gnu::no_sanitize("null")]] inline std::int32_t pending_code() noexcept {
+    return numio::io_result;
+}
+[[gnu::noinline, gnu::no_sanitize("null")]] inline void set_pending_code(
+    std::int32_t code) noexcept {
+    numio::io_result = code;
+}
+
+inline void start_numio() {
+    fake::reset();
+    numio::mark_console_program();
+    numio::start();
+}
+
+class numio_test : public ::testing::Test {
+  protected:
+    void SetUp() override { start_numio(); }
+};
+
+template <typename Row>
+class numio_table_test : public ::testing::TestWithParam<Row> {
+  protected:
+    void SetUp() override { start_numio(); }
+};
+
+#endif

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_os.h"
+#include "fixture.h"
+#include "numio/conversion.h"
+#include "numio/numio.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// One call and the number of requests the system has seen once it returns.
+struct input_call {
+    bool skip;                          // skip_line instead of read_integer
+    std::optional<std::int32_t> value;  // empty: a value without meaning
+    std::size_t requests;
+};
+
+input_call read(std::optional<std::int32_t> value, std::size_t requests) {
+    return {false, value, requests};
+}
+input_call skip(std::size_t requests) { return {true, std::nullopt, requests}; }
+constexpr std::nullopt_t meaningless = std::nullopt;
+
+struct input_script {
+    const char* name;
+    std::vector<fake::read_step> steps;
+    std::vector<input_call> calls;
+    std::int32_t io_result;  // after the last call
+    bool ended;
+};
+
+void PrintTo(const input_script& script, std::ostream* out) { *out << script.name; }
+
+std::string name_of(const ::testing::TestParamInfo<input_script>& info) { return info.param.name; }
+
+std::string zeros(std::size_t count) { return std::string(count, '0'); }
+std::string spaces(std::size_t count) { return std::string(count, ' '); }
+
+const input_script read_scripts[] = {
+    {"TwoTokensThenEndOfData",
+     {{"12 34\n"}},
+     {read(12, 1), read(34, 1), read(0, 2), read(0, 2)},
+     0,
+     true},
+    {"EmptyInput", {}, {read(0, 1), read(0, 1), skip(1)}, 0, true},
+    {"TokenSplitAcrossTwoBlocks", {{"12"}, {"345 "}}, {read(12345, 2), read(0, 3)}, 0, true},
+    {"LastTokenNeedsTheEndOfData", {{"42"}}, {read(42, 2), read(0, 2)}, 0, true},
+    {"DeliveriesShorterThanABlock",
+     {{"1"}, {"2"}, {" "}, {"3"}},
+     {read(12, 3), read(3, 5)},
+     0,
+     true},
+    {"DelimitersOverSeveralBlocks",
+     {{std::string(200, '\n') + "\r\t 7"}},
+     {read(7, 3), read(0, 3)},
+     0,
+     true},
+    // The 33rd byte begins the next token, wherever the blocks end.
+    {"ThirtyThreeZerosThenFive", {{zeros(33) + "5"}}, {read(0, 1), read(5, 2)}, 0, true},
+    {"ThirtyTwoZerosFillTheBlock",
+     {{spaces(96) + zeros(33) + "5"}},
+     {read(0, 1), read(5, 3)},
+     0,
+     true},
+    {"ThirtyThreeZerosAcrossBlocks",
+     {{spaces(110) + zeros(33) + "5"}},
+     {read(0, 2), read(5, 3)},
+     0,
+     true},
+    {"ThirtySecondByteEndsALaterBlock",
+     {{spaces(110) + zeros(18)}, {zeros(14)}, {"5 "}},
+     {read(0, 2), read(5, 3)},
+     0,
+     false},
+    {"FortyDigits",
+     {{"1234567890123456789012345678901234567890\n"}},
+     {read(meaningless, 1), read(34567890, 1), read(0, 2)},
+     106,
+     true},
+    {"InvalidTokenThenValidOne", {{"x 7"}}, {read(meaningless, 1), read(7, 2)}, 106, true},
+    // A failed request is the end of input for one fetch only.
+    {"FailedRequestBeforeAToken", {{"", 5}, {"7 "}}, {read(0, 1), read(7, 2)}, 5, false},
+    {"FailedRequestSplitsAToken",
+     {{"12"}, {"", 5}, {"345 "}},
+     {read(12, 2), read(345, 3)},
+     5,
+     false},
+    {"ConversionFailureReplacesSystemCode",
+     {{"", 5}, {"x "}},
+     {read(0, 1), read(meaningless, 2)},
+     106,
+     false},
+    // 0x1A ends the input for good, and nothing after it is requested.
+    {"EndOfInputByte",
+     {{"12\x1A"
+       "34 56"},
+      {"78"}},
+     {read(12, 1), read(0, 1), skip(1), read(0, 1)},
+     0,
+     true},
+    {"EndOfInputByteAfterDelimiters",
+     {{"12 \r\n\x1A"
+       " 34 "}},
+     {read(12, 1), read(0, 1), read(0, 1)},
+     0,
+     true},
+    {"EndOfInputByteFirst", {{"\x1A"s + "5"}}, {read(0, 1), read(0, 1)}, 0, true},
+    {"EndOfInputByteStartsABlock",
+     {{"12 "}, {"\x1A"s + "34\n"}, {"56"}},
+     {read(12, 1), read(0, 2), read(0, 2)},
+     0,
+     true},
+    {"EndOfInputByteEndsAToken",
+     {{"12"}, {"\x1A"s + "34"}, {"56"}},
+     {read(12, 2), read(0, 2)},
+     0,
+     true},
+};
+
+const input_script skip_line_scripts[] = {
+    {"RestOfTheLine", {{"5 9 9\n7\n"}}, {read(5, 1), skip(1), read(7, 1), read(0, 2)}, 0, true},
+    {"LineFeedRightAfterTheToken", {{"5\n7 "}}, {read(5, 1), skip(1), read(7, 1)}, 0, false},
+    {"CarriageReturnLineFeed", {{"5\r\n7 "}}, {read(5, 1), skip(1), read(7, 1)}, 0, false},
+    {"LoneCarriageReturnIsPartOfTheLine",
+     {{"5\r7\n8 "}},
+     {read(5, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"BeforeAnyRead", {{"1 2\n3 "}}, {skip(1), read(3, 1)}, 0, false},
+    {"LineEndsInTheNextBlock", {{"5 9"}, {"9\n7 "}}, {read(5, 1), skip(2), read(7, 2)}, 0, false},
+    {"LineFeedEndsTheBlock", {{"5 \n"}, {"7 "}}, {read(5, 1), skip(1), read(7, 2)}, 0, false},
+    {"TwoLinesWhereALineFeedEndsTheBlock",
+     {{"5\n"}, {"6\n7 "}},
+     {skip(1), skip(2), read(7, 2)},
+     0,
+     false},
+    {"EndOfData", {{"5 6"}}, {read(5, 1), skip(2), read(0, 2)}, 0, true},
+    {"EndOfInputByte",
+     {{"5 6\x1A\n7 "}, {"8 "}},
+     {read(5, 1), skip(1), read(0, 1), skip(1)},
+     0,
+     true},
+    // The rest of the line is still to come after a failed request.
+    {"FailedRequest", {{"5 "}, {"", 9}, {"6\n7 "}}, {read(5, 1), skip(2), read(6, 3)}, 9, false},
+};
+
+class input_scripts : public numio_table_test<input_script> {};
+
+TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
+    const input_script& script = GetParam();
+    fake::os().reads.assign(script.steps.begin(), script.steps.end());
+    for (std::size_t i = 0; i < script.calls.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        const input_call& call = script.calls[i];
+        if (call.skip) {
+            numio::skip_line();
+        } else {
+            const std::int32_t value = numio::read_integer();
+            if (call.value) {
+                EXPECT_EQ(value, *call.value);
+            }
+        }
+        EXPECT_EQ(fake::os().read_sizes.size(), call.requests);
+    }
+    EXPECT_EQ(pending_code(), script.io_result);
+    EXPECT_EQ(numio::input_ended(), script.ended);
+    EXPECT_EQ(fake::os().reads_after_end, 0);
+    for (const std::size_t size : fake::os().read_sizes)
+        EXPECT_EQ(size, 128U);
+    EXPECT_EQ(fake::os().input_opens, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts), name_of);
+INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
+
+// Tokens through read_integer, wherever the blocks cut them, must give what
+// the conversion gives: decimal around the word and range boundaries, a few
+// of every other form.
+const std::string placed_tokens[] = {
+    "0",
+    "7",
+    "-0",
+    "+0",
+    "+5",
+    "-5",
+    "-",
+    "+",
+    "1234567",
+    "12345678",
+    "123456789",
+    "-12345678",
+    "+123456789",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "4294967296",
+    "000000000000007",
+    "0000000000000007",
+    "000002147483647",
+    "000002147483648",
+    "-00002147483648",
+    "999999999999999",
+    "9999999999999999",
+    "99999999999999999999",
+    zeros(31) + "7",
+    zeros(22) + "2147483647",
+    "-" + zeros(21) + "2147483648",
+    zeros(32),
+    "12a",
+    "1:",
+    "1/",
+    "12345678a",
+    "1-",
+    "--1",
+    "$7FFFFFFF",
+    "-$80000000",
+    "0x10",
+    "$",
+    "1\x7F",
+    "1\x80",
+    "\xB1",
+};
+
+class placed_token : public ::testing::TestWithParam<std::string> {
+  protected:
+    // Reads the token from the scripted steps and compares with the conversion.
+    void expect_read(std::vector<fake::read_step> steps, std::size_t requests) {
+        const std::string& token = GetParam();
+        start_numio();
+        fake::os().reads.assign(steps.begin(), steps.end());
+        const numio::detail::conversion expected = numio::detail::convert_token(
+            reinterpret_cast<const unsigned char*>(token.data()), token.size());
+        const std::int32_t value = numio::read_integer();
+        if (expected.ok) {
+            EXPECT_EQ(value, expected.value);
+            EXPECT_EQ(pending_code(), 0);
+        } else {
+            EXPECT_EQ(pending_code(), 106);
+        }
+        EXPECT_EQ(fake::os().read_sizes.size(), requests);
+        EXPECT_EQ(numio::read_integer(), 0);  // nothing of the token is left over
+        EXPECT_TRUE(numio::input_ended());
+        EXPECT_EQ(fake::os().reads_after_end, 0);
+    }
+};
+
+TEST_P(placed_token, ReadsAsItConverts) {
+    const std::string& token = GetParam();
+    const bool full = token.size() == 32;  // then no request to find its end
+    {
+        SCOPED_TRACE("inside a block");
+        expect_read({{" \r\n" + token + "\n"}}, 1);
+    }
+    {
+        SCOPED_TRACE("last in the data");
+        expect_read({{token}}, full ? 1 : 2);
+    }
+    for (std::size_t split = 0; split <= token.size(); ++split) {
+        SCOPED_TRACE("split after byte " + std::to_string(split));
+        expect_read({{spaces(128 - split) + token.substr(0, split)}, {token.substr(split) + " "}},
+                    full && split == token.size() ? 1 : 2);
+    }
+    std::vector<fake::read_step> bytes;
+    for (const char b : token)
+        bytes.push_back({std::string(1, b)});
+    bytes.push_back({" "});
+    {
+        SCOPED_TRACE("one byte per request");
+        expect_read(bytes, full ? token.size() : token.size() + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, placed_token, ::testing::ValuesIn(placed_tokens));
+
+class input : public numio_test {};
+
+TEST_F(input, RequestsTheNextBlockOnlyOnceTheLastIsConsumed) {
+    std::string data;
+    for (int i = 0; i < 150; ++i)
+        data += "1 ";
+    fake::os().reads = {{data}};  // 300 bytes: blocks of 128, 128 and 44
+    for (std::size_t k = 0; k < 150; ++k) {
+        ASSERT_EQ(numio::read_integer(), 1) << "token " << k;
+        ASSERT_EQ(fake::os().read_sizes.size(), 1 + 2 * k / 128) << "token " << k;
+    }
+    EXPECT_FALSE(numio::input_ended());
+    EXPECT_EQ(numio::read_integer(), 0);
+    EXPECT_TRUE(numio::input_ended());
+    EXPECT_EQ(fake::os().read_sizes, std::vector<std::size_t>(4, 128));
+    EXPECT_EQ(fake::os().reads_after_end, 0);
+}
+
+TEST_F(input, UnavailableInputRecords104AndEveryFetchTriesAgain) {
+    fake::os().input_available = {false, false};
+    fake::os().reads = {{"7 8 "}};
+
+    EXPECT_EQ(numio::read_integer(), 0);
+    EXPECT_EQ(pending_code(), 104);
+    EXPECT_FALSE(numio::input_ended());
+    numio::skip_line();
+    EXPECT_EQ(fake::os().input_opens, 2);
+    EXPECT_TRUE(fake::os().read_sizes.empty());
+
+    EXPECT_EQ(numio::read_integer(), 7);
+    EXPECT_EQ(numio::read_integer(), 8);
+    EXPECT_EQ(fake::os().input_opens, 3);  // open from then on
+    EXPECT_EQ(fake::os().read_sizes.size(), 1U);
+    EXPECT_EQ(pending_code(), 104);
+}
+
+// Every byte but 0x1A between 7 and 8: up to space it separates two tokens,
+// from 0x21 up it joins them into one.
+TEST(input_bytes, ClassifyEveryByteByItsValue) {
+    for (unsigned b = 0; b < 256; ++b) {
+        if (b == 0x1A) continue;
+        SCOPED_TRACE("byte " + std::to_string(b));
+        start_numio();
+        fake::os().reads = {{"7"s + static_cast<char>(b) + "8\n"}};
+        const std::int32_t first = numio::read_integer();
+        if (b <= 0x20) {
+            EXPECT_EQ(first, 7);
+            EXPECT_EQ(numio::read_integer(), 8);
+            EXPECT_EQ(pending_code(), 0);
+        } else if (b >= '0' && b <= '9') {
+            EXPECT_EQ(first, static_cast<std::int32_t>(708 + 10 * (b - '0')));
+            EXPECT_EQ(pending_code(), 0);
+        } else {
+            EXPECT_EQ(pending_code(), 106);  // 7, b and 8 are one token
+        }
+        EXPECT_EQ(numio::read_integer(), 0);
+        EXPECT_TRUE(numio::input_ended());
+    }
+}
+
+}  // namespace
