@@ -212,7 +212,7 @@ const std::string placed_tokens[] = {
     "99999999999999999999",
     zeros(31) + "7",
     zeros(22) + "2147483647",
-    "-" + zeros(21) + "2147483648",
+    std::string("-").append(zeros(21)).append("2147483648"),
     zeros(32),
     "12a",
     "1:",
