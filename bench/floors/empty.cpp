@@ -1,0 +1,2 @@
+// The floor for a small input: a process that starts and ends.
+int main() { return 0; }
