@@ -15,12 +15,10 @@ int main() {
         const std::int32_t a = numio::read_integer();
         numio::check_io();
         if (a > m) m = a;
-        if (numio::input_ended()) {
-            // Every read still due yields 0 and records nothing, asking the
-            // system for nothing: their whole effect is one 0 in the maximum.
-            if (i + 1 < n && m < 0) m = 0;
-            break;
-        }
+        // Once the input has ended, every read still due yields 0, records
+        // nothing and asks the system for nothing: after one such 0 is in
+        // the maximum, the rest cannot change it.
+        if (a == 0 && numio::input_ended()) break;
     }
     numio::write_integer(m);
     numio::end_line();
