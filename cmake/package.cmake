@@ -5,7 +5,6 @@ set(CPACK_PACKAGE_NAME numio)
 set(CPACK_PACKAGE_VENDOR "The numio developers")
 set(CPACK_PACKAGE_CONTACT "The numio developers <numio@example.invalid>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 # Empty, so that each package's synopsis is the first line of its own
 # description rather than one line shared by both.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")

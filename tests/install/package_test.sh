@@ -44,7 +44,7 @@ for deb in "$programs_deb" "$dev_deb"; do
   field "$deb" Architecture "$architecture"
   field "$deb" Priority optional
   # A blank line in the control file would end the fields early.
-  for name in Maintainer Homepage; do
+  for name in Maintainer; do
     [ -n "$(dpkg-deb -f "$deb" "$name")" ] || fail "$(basename "$deb"): no $name"
   done
   # A synopsis line, then an extended description of several lines.
