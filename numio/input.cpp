@@ -26,14 +26,29 @@ constexpr unsigned char line_feed = 0x0A;
 // Everything above space is a token byte; 0x1A is the one byte below that
 // is not a delimiter.
 constexpr bool is_token_byte(unsigned char b) noexcept { return b > 0x20; }
-// A table, so that the delimiter scan costs one test per byte.
-constexpr std::array<bool, 256> delimiters = [] {
-    std::array<bool, 256> table{};
+
+// Per byte value: whether it is a delimiter, and for the vector path the
+// length of a sign and all ones for a minus. One table, so that each costs
+// one load from one place.
+struct byte_classes {
+    std::array<bool, 256> delimiter;
+#if defined(__SSE2__)
+    std::array<unsigned char, 256> sign;
+    std::array<std::int64_t, 256> minus;
+#endif
+};
+constexpr byte_classes classes = [] {
+    byte_classes table{};
     for (unsigned b = 0; b <= 0x20; ++b)
-        table[b] = b != end_of_input_byte;
+        table.delimiter[b] = b != end_of_input_byte;
+#if defined(__SSE2__)
+    table.sign['+'] = 1;
+    table.sign['-'] = 1;
+    table.minus['-'] = -1;
+#endif
     return table;
 }();
-constexpr bool is_delimiter(unsigned char b) noexcept { return delimiters[b]; }
+constexpr bool is_delimiter(unsigned char b) noexcept { return classes.delimiter[b]; }
 
 // The block sits between two margins. In front: a token that runs past the
 // end of a block is moved there, so that the next block continues it in
@@ -64,6 +79,35 @@ void end_token_at(const unsigned char* after) noexcept {
     in.ended = *after == end_of_input_byte;
 }
 
+// Consumes nothing, but ends the input for good when *next is 0x1A: left
+// unconsumed, so nothing after it is ever read.
+bool at_end_of_input_byte() noexcept {
+    if (*in.next != end_of_input_byte) return false;
+    in.ended = true;
+    return true;
+}
+
+// Replaces the used-up block of an open input that has not ended by the
+// next one; false as for have_byte.
+bool have_next_block() noexcept {
+    const os::transfer got = os::read_input(block(), block_size);
+    if (got.error == 0 && got.count != 0) {
+        in.next = block();
+        in.end = block() + got.count;
+    }
+    // Whatever the request did to the block, the sentinel is back.
+    block()[in.end - block()] = sentinel;
+    if (got.error != 0) {
+        detail::record(got.error);
+        return false;
+    }
+    if (got.count == 0) {
+        in.ended = true;
+        return false;
+    }
+    return !at_end_of_input_byte();
+}
+
 // Makes *next the next unconsumed byte, fetching a block when the last one is
 // used up. False means end of input for this fetch: for good once ended is
 // set, otherwise a failure was recorded and the next call tries again.
@@ -76,29 +120,8 @@ bool have_byte() noexcept {
         in.open = true;
     }
     if (in.ended) return false;
-    if (in.next == in.end) {
-        const os::transfer got = os::read_input(block(), block_size);
-        if (got.error == 0 && got.count != 0) {
-            in.next = block();
-            in.end = block() + got.count;
-        }
-        // Whatever the request did to the block, the sentinel is back.
-        block()[in.end - block()] = sentinel;
-        if (got.error != 0) {
-            detail::record(got.error);
-            return false;
-        }
-        if (got.count == 0) {
-            in.ended = true;
-            return false;
-        }
-    }
-    if (*in.next == end_of_input_byte) {
-        // Left unconsumed, so nothing after it is ever read.
-        in.ended = true;
-        return false;
-    }
-    return true;
+    if (in.next == in.end) return have_next_block();
+    return !at_end_of_input_byte();
 }
 
 // ---- plain tokens, sixteen bytes at a time ---------------------------------
@@ -112,8 +135,10 @@ bool have_byte() noexcept {
 struct fast_token {
     const unsigned char* after;  // nullptr: not a token this path takes
     std::int32_t value;
+    // For a decimal token, taken or not: past its sign and digits.
+    const unsigned char* run_end;
 };
-constexpr fast_token not_taken{nullptr, 0};
+constexpr fast_token not_taken{nullptr, 0, nullptr};
 
 // Negation modulo 2^32 without a branch: negative is 0 or 1.
 constexpr std::int32_t apply_sign(std::uint32_t magnitude, unsigned negative) noexcept {
@@ -144,9 +169,12 @@ unsigned hexadecimal_digits(__m128i bytes) noexcept {
 // Digit values, right-aligned in sixteen bytes with zeros in front: their
 // number. Neighbours are combined pairwise, then the pairs, then the quads.
 std::uint64_t combine_sixteen_digits(__m128i v) noexcept {
-    const __m128i pairs =
-        _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_set1_epi16(10)),
-                      _mm_srli_epi16(v, 8));
+    // A pair a + 256 b times 1 + 2560 is a + 256 (10 a + b) modulo 2^16.
+    // The factor is hidden from the optimiser, which would otherwise trade
+    // the one multiplication for four shifts and additions.
+    __m128i factor = _mm_set1_epi16(1 + 2560);
+    __asm__("" : "+x"(factor));
+    const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(v, factor), 8);
     const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
     const __m128i eights =
         _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(10000 | 1 << 16));
@@ -154,35 +182,39 @@ std::uint64_t combine_sixteen_digits(__m128i v) noexcept {
     return (halves & 0xFFFF'FFFFU) * 100'000'000U + (halves >> 32U);
 }
 
-// From byte n on: sixteen bytes that keep the last n bytes of sixteen.
-constexpr std::array<unsigned char, 32> last_bytes = [] {
+// From byte n on: sixteen bytes that, taken from sixteen others with
+// saturation, turn the last n into digit values and clear the rest.
+constexpr std::array<unsigned char, 32> digit_offsets = [] {
     std::array<unsigned char, 32> table{};
-    for (std::size_t i = 16; i < 32; ++i)
-        table[i] = 0xFF;
+    for (std::size_t i = 0; i < 32; ++i)
+        table[i] = i < 16 ? 0xFF : '0';
     return table;
 }();
 
 // The token at p, whose first byte is first, when it is an optional sign and
-// 1 to 10 decimal digits, ends at a delimiter or 0x1A inside the block, and
-// fits in 32 bits. Where it ends comes from p alone, with the sign counted
-// with the digits, so that the next read can start while this one's digits
-// are still being combined.
+// 1 to 16 decimal digits, is followed by a delimiter, and fits in 32 bits.
+// A delimiter cannot be the sentinel, so the token lies whole in the block
+// and leaves the input open. Where it ends comes from p alone, with the sign
+// counted with the digits, so that the next read can start while this one's
+// digits are still being combined.
 [[gnu::always_inline]] inline fast_token take_plain_decimal(const unsigned char* p,
                                                             unsigned char first) noexcept {
-    const unsigned negative = first == '-';
-    const unsigned sign = negative | (first == '+');
+    const std::int64_t minus = classes.minus[first];
+    const unsigned sign = classes.sign[first];
+    // At most sixteen: the complement has its upper bits set.
     const auto size =
-        static_cast<std::size_t>(std::countr_zero(~(decimal_digits(load_sixteen(p)) | sign)));
+        static_cast<unsigned>(__builtin_ctz(~(decimal_digits(load_sixteen(p)) | sign)));
     const unsigned char* const after = p + size;
-    const std::size_t digits = size - sign;
-    // More than ten digits can only be leading zeros or out of range.
-    if (digits - 1 >= 10 || is_token_byte(*after) || after == in.end) return not_taken;
+    // Sixteen digits still convert exactly, and a longer run is not followed
+    // by a delimiter; a sign alone has no digits.
+    if (!is_delimiter(*after) || size <= sign) return {nullptr, 0, after};
     // The sixteen bytes that end with the last digit, cut to the digits.
-    const __m128i tail = _mm_and_si128(_mm_sub_epi8(load_sixteen(after - 16), _mm_set1_epi8('0')),
-                                       load_sixteen(last_bytes.data() + digits));
-    const std::uint64_t magnitude = combine_sixteen_digits(tail);
-    if (magnitude > 0x7FFF'FFFFU + negative) return not_taken;
-    return {after, apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
+    const __m128i tail =
+        _mm_subs_epu8(load_sixteen(after - 16), load_sixteen(digit_offsets.data() + (size - sign)));
+    // Below 10^16: one less for a minus is at most the largest value.
+    const auto magnitude = static_cast<std::int64_t>(combine_sixteen_digits(tail));
+    if (magnitude + minus > 0x7FFF'FFFF) return {nullptr, 0, after};
+    return {after, static_cast<std::int32_t>((magnitude ^ minus) - minus), after};
 }
 
 // Eight hexadecimal digit values, the most significant in the lowest byte:
@@ -195,7 +227,7 @@ constexpr std::uint32_t combine_eight_nibbles(std::uint64_t v) noexcept {
 
 // The token at p when it is an optional sign, "$", "x" or "X", and 1 to 8
 // hexadecimal digits, and ends at a delimiter or 0x1A inside the block.
-fast_token take_plain_hexadecimal(const unsigned char* p) noexcept {
+[[gnu::always_inline]] inline fast_token take_plain_hexadecimal(const unsigned char* p) noexcept {
     const unsigned negative = *p == '-';
     const unsigned char* const prefix = p + (negative | (*p == '+'));
     if (*prefix != '$' && *prefix != 'x' && *prefix != 'X') return not_taken;
@@ -209,7 +241,19 @@ fast_token take_plain_hexadecimal(const unsigned char* p) noexcept {
     // "0" to "9" carry their value in the low nibble, letters theirs less 9.
     constexpr std::uint64_t each_byte = 0x0101'0101'0101'0101U;
     const std::uint64_t values = (word & 0x0F * each_byte) + (word >> 6U & each_byte) * 9;
-    return {after, apply_sign(combine_eight_nibbles(values << (64 - 8 * size)), negative)};
+    return {after, apply_sign(combine_eight_nibbles(values << (64 - 8 * size)), negative), nullptr};
+}
+
+// Past the token bytes from p on, sixteen at a time; the sentinel ends the
+// scan at the end of the block, and the margin behind it covers the reads.
+const unsigned char* token_end(const unsigned char* p) noexcept {
+    for (;; p += 16) {
+        const __m128i bytes = load_sixteen(p);
+        const __m128i space = _mm_set1_epi8(0x20);
+        const auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes)));
+        if (ends != 0) return p + std::countr_zero(ends);
+    }
 }
 
 #else
@@ -218,6 +262,14 @@ constexpr fast_token take_plain_decimal(const unsigned char*, unsigned char) noe
     return not_taken;
 }
 constexpr fast_token take_plain_hexadecimal(const unsigned char*) noexcept { return not_taken; }
+
+// Past the token bytes from p on; the sentinel ends the scan at the end of
+// the block.
+const unsigned char* token_end(const unsigned char* p) noexcept {
+    while (is_token_byte(*p))
+        ++p;
+    return p;
+}
 
 #endif
 
@@ -248,7 +300,9 @@ std::int32_t take_continued_token(const unsigned char* p, std::size_t size) noex
     std::memcpy(carried, p, sizeof carried);
     std::memcpy(token, carried, sizeof carried);
     in.next = in.end;
-    while (have_byte()) {
+    // The input is open and has not ended: of have_byte's work only the
+    // fetch is left.
+    while (have_next_block()) {
         if (const fast_token t = take_plain_decimal(token, *token); t.after != nullptr) {
             end_token_at(t.after);
             return t.value;
@@ -280,9 +334,14 @@ std::int32_t take_continued_token(const unsigned char* p, std::size_t size) noex
 }
 
 // read_integer once its delimiter scan stopped at p without a plain decimal
-// token: the end of the block, the end-of-input byte, or a token of any other
-// form or place.
-[[gnu::noinline]] std::int32_t read_integer_slowly(const unsigned char* p) noexcept {
+// token, the sign and digits from p running to run_end: the end of the
+// block, the end-of-input byte, or a token of any other form or place.
+[[gnu::noinline]] std::int32_t read_integer_slowly(const unsigned char* p,
+                                                   const unsigned char* run_end) noexcept {
+    // Digits cut by the block's end, the usual reason to be here, go on at
+    // once: such a token has no other form.
+    if (run_end == in.end && p != in.end)
+        return take_continued_token(p, static_cast<std::size_t>(run_end - p));
     if (p == in.end) {
         do {
             in.next = in.end;
@@ -306,10 +365,7 @@ std::int32_t take_continued_token(const unsigned char* p, std::size_t size) noex
         end_token_at(t.after);
         return t.value;
     }
-    // The sentinel ends this scan at the end of the block.
-    const unsigned char* end = p;
-    while (is_token_byte(*end))
-        ++end;
+    const unsigned char* const end = token_end(p);
     const auto size = static_cast<std::size_t>(end - p);
     if (end == in.end && size < token_capacity) return take_continued_token(p, size);
     if (size < token_capacity) {
@@ -335,15 +391,19 @@ bool input_ended() noexcept { return in.ended; }
 std::int32_t read_integer() {
     // The common case stays short: a few delimiters, then a plain decimal
     // token inside the block. The sentinel stops the scan at the block's end.
+    // Branches, not arithmetic: predicted, they keep the loads of the
+    // delimiters off the chain from one token's end to the next one's.
     const unsigned char* p = in.next;
     unsigned char first = *p;
     while (is_delimiter(first))
         first = *++p;
-    if (const fast_token t = take_plain_decimal(p, first); t.after != nullptr) {
-        end_token_at(t.after);
+    const fast_token t = take_plain_decimal(p, first);
+    if (t.after != nullptr) {
+        // Followed by a delimiter: the input has not ended.
+        in.next = t.after;
         return t.value;
     }
-    return read_integer_slowly(p);
+    return read_integer_slowly(p, t.run_end);
 }
 
 void skip_line() {
