@@ -10,7 +10,8 @@ constexpr std::uint8_t not_a_digit = 0xFF;
 constexpr std::array<std::uint8_t, 256> hex_digit_values = [] {
     std::array<std::uint8_t, 256> table{};
     table.fill(not_a_digit);
-    for (unsigned d = 0; d < 10; ++d) table['0' + d] = static_cast<std::uint8_t>(d);
+    for (unsigned d = 0; d < 10; ++d)
+        table['0' + d] = static_cast<std::uint8_t>(d);
     for (unsigned d = 0; d < 6; ++d) {
         table['a' + d] = static_cast<std::uint8_t>(10 + d);
         table['A' + d] = static_cast<std::uint8_t>(10 + d);
@@ -19,11 +20,6 @@ constexpr std::array<std::uint8_t, 256> hex_digit_values = [] {
 }();
 
 constexpr conversion failed{false, 0};
-
-constexpr std::int32_t apply_sign(std::uint32_t bits, bool negative) noexcept {
-    // Modular negation: -$80000000 and -2147483648 both stay the smallest value.
-    return static_cast<std::int32_t>(negative ? 0U - bits : bits);
-}
 
 conversion convert_hexadecimal(const unsigned char* p, const unsigned char* end,
                                bool negative) noexcept {

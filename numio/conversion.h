@@ -12,6 +12,14 @@ struct conversion {
     std::int32_t value;  // 0 when !ok
 };
 
+// The 32 bits as a two's-complement value, negated modulo 2^32 when
+// negative: -$80000000 and -2147483648 both stay the smallest value. No
+// branch, so the fast input paths can use it too.
+constexpr std::int32_t apply_sign(std::uint32_t bits, bool negative) noexcept {
+    const auto minus = static_cast<std::uint32_t>(negative);
+    return static_cast<std::int32_t>((bits ^ (0U - minus)) + minus);
+}
+
 // Accepts an optional sign, then decimal digits, or a hexadecimal prefix
 // ("$", "x", "X", "0x", "0X") and hexadecimal digits, and nothing else.
 // Decimal must fit in int32; hexadecimal in 32 bits, read as two's

@@ -140,11 +140,6 @@ struct fast_token {
 };
 constexpr fast_token not_taken{nullptr, 0, nullptr};
 
-// Negation modulo 2^32 without a branch: negative is 0 or 1.
-constexpr std::int32_t apply_sign(std::uint32_t magnitude, unsigned negative) noexcept {
-    return static_cast<std::int32_t>((magnitude ^ (0U - negative)) + negative);
-}
-
 #if defined(__SSE2__)
 
 __m128i load_sixteen(const unsigned char* p) noexcept {
@@ -228,8 +223,8 @@ constexpr std::uint32_t combine_eight_nibbles(std::uint64_t v) noexcept {
 // The token at p when it is an optional sign, "$", "x" or "X", and 1 to 8
 // hexadecimal digits, and ends at a delimiter or 0x1A inside the block.
 [[gnu::always_inline]] inline fast_token take_plain_hexadecimal(const unsigned char* p) noexcept {
-    const unsigned negative = *p == '-';
-    const unsigned char* const prefix = p + (negative | (*p == '+'));
+    const bool negative = *p == '-';
+    const unsigned char* const prefix = p + (negative || *p == '+');
     if (*prefix != '$' && *prefix != 'x' && *prefix != 'X') return not_taken;
     const unsigned char* const digits = prefix + 1;
     const auto size =
@@ -241,7 +236,8 @@ constexpr std::uint32_t combine_eight_nibbles(std::uint64_t v) noexcept {
     // "0" to "9" carry their value in the low nibble, letters theirs less 9.
     constexpr std::uint64_t each_byte = 0x0101'0101'0101'0101U;
     const std::uint64_t values = (word & 0x0F * each_byte) + (word >> 6U & each_byte) * 9;
-    return {after, apply_sign(combine_eight_nibbles(values << (64 - 8 * size)), negative), nullptr};
+    return {after, detail::apply_sign(combine_eight_nibbles(values << (64 - 8 * size)), negative),
+            nullptr};
 }
 
 // Past the token bytes from p on, sixteen at a time; the sentinel ends the

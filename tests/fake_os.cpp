@@ -51,19 +51,16 @@ bool standard_input_available() noexcept {
 
 transfer read_input(unsigned char* block, std::size_t size) noexcept {
     fake::current.read_sizes.push_back(size);
-    if (fake::current.reads.empty()) {
+    const auto end_of_data = []() -> transfer {
         if (fake::end_given) ++fake::current.reads_after_end;
         fake::end_given = true;
         return {0, 0};
-    }
+    };
+    if (fake::current.reads.empty()) return end_of_data();
     fake::read_step step = fake::current.reads.front();
     fake::current.reads.pop_front();
     if (step.error != 0) return {0, step.error};
-    if (step.bytes.empty()) {
-        if (fake::end_given) ++fake::current.reads_after_end;
-        fake::end_given = true;
-        return {0, 0};
-    }
+    if (step.bytes.empty()) return end_of_data();
     const std::size_t count = std::min(size, step.bytes.size());
     std::memcpy(block, step.bytes.data(), count);
     if (count < step.bytes.size()) {
@@ -89,7 +86,8 @@ int write_output(const unsigned char* bytes, std::size_t size) noexcept {
         error = fake::current.write_errors.front();
         fake::current.write_errors.pop_front();
     }
-    fake::current.writes.push_back({std::string(reinterpret_cast<const char*>(bytes), size), error});
+    fake::current.writes.push_back(
+        {std::string(reinterpret_cast<const char*>(bytes), size), error});
     return error;
 }
 
