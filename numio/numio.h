@@ -27,8 +27,9 @@ inline constexpr std::int32_t output_unavailable = 105;
 inline constexpr std::int32_t invalid_integer = 106;
 
 // The pending result code of this thread: 0 while nothing has failed. Every
-// failure replaces it; nothing clears it during a run.
-extern thread_local std::int32_t io_result;
+// failure replaces it; nothing clears it during a run. constinit: a check
+// reads it straight, with no call to a thread-local initialiser.
+extern thread_local constinit std::int32_t io_result;
 
 // Makes run-time error reports go to standard output. The first call of
 // every program, before start().
@@ -56,12 +57,23 @@ void write_integer(std::int32_t value);
 // Appends CR LF; on a character device the line is written out at once.
 void end_line();
 
-// Returns when io_result is 0; otherwise a run-time error with io_result's
-// low 8 bits, reported at this call site. Never inlined: its return address
-// names the check.
-[[gnu::noinline]] void check_io();
+namespace detail {
+// The failing half of check_io, out of line and cold: its return address is
+// the check's own place in the program. Declared as returning, though it
+// never does, so that two checks never share one call, and so one address.
+[[gnu::cold, gnu::noinline]] void check_failed();
+}  // namespace detail
 
-// Ends the process with a report for number at address (never 0).
+// Returns when io_result is 0; otherwise a run-time error with io_result's
+// low 8 bits, reported at this call site. A check that passes costs a test
+// and a branch, in line.
+[[gnu::always_inline]] inline void check_io() {
+    if (io_result != 0) [[unlikely]]
+        detail::check_failed();
+}
+
+// Ends the process with a report for number at address, which is never 0
+// (an address of 0 is reported as 00000001).
 [[noreturn]] void run_error(std::uint8_t number, std::uint32_t address);
 
 // Ends the process normally, with exit status 0 once its output is out.

@@ -1,4 +1,5 @@
-// io_result, check_io, the run-time error report and the one end sequence.
+// io_result, check_io's failing half, run_error, finish: the one end
+// sequence of a process and its run-time error report.
 #include <cstdint>
 
 #include "numio/internal.h"
@@ -8,7 +9,7 @@
 
 namespace numio {
 
-thread_local std::int32_t io_result = 0;
+thread_local constinit std::int32_t io_result = 0;
 
 namespace {
 
@@ -20,33 +21,35 @@ struct process_state {
 process_state process;
 bool console_mark = false;  // set by the program, not by start()
 
-void report() noexcept {
-    // Output still buffered goes first, so the report is never split.
+// The report line and CR LF, in two writes straight to the handle, past the
+// stream and its buffer; a failure here has nowhere left to go.
+void write_report() noexcept {
+    if (!console_mark) return;
+    const detail::report_line line = detail::make_report_line(
+        static_cast<std::uint8_t>(process.exit_code), process.error_address);
+    static constexpr unsigned char line_end[] = {'\r', '\n'};
+    (void)os::write_output(line.data(), line.size());
+    (void)os::write_output(line_end, sizeof line_end);
+}
+
+// The first step of the end sequence: a pending run-time error is reported
+// after whatever output was still buffered, so the report is never split.
+void report_pending_error() noexcept {
+    if (process.error_address == 0) return;
     (void)detail::flush_output();
-    if (console_mark) {
-        const detail::report_line line =
-            detail::make_report_line(static_cast<std::uint8_t>(process.exit_code),
-                                     process.error_address);
-        static constexpr unsigned char line_end[] = {'\r', '\n'};
-        // Straight to the handle, past the stream; a failure here has
-        // nowhere left to go.
-        (void)os::write_output(line.data(), line.size());
-        (void)os::write_output(line_end, sizeof line_end);
-    }
+    write_report();
     process.error_address = 0;
 }
 
-// finish_site is 0 when a run-time error is already pending.
-[[noreturn]] void end_sequence(std::uint32_t finish_site) {
-    if (process.error_address != 0) report();
-    // A result line that cannot be written out is a failure, not a success:
-    // report it at finish rather than exit 0 with the line lost.
-    if (const int error = detail::flush_output(); error != 0 && finish_site != 0) {
-        process.exit_code = static_cast<std::uint8_t>(error);
-        process.error_address = finish_site;
-        report();
-    }
-    os::exit_process(process.exit_code);
+// numio's finalization after finish: what is still buffered goes out. If
+// that write fails, the result line is lost, which is a run-time error at
+// the finish and not an exit status of 0.
+void write_out_at_finish(std::uint32_t finish_site) noexcept {
+    const int error = detail::flush_output();
+    if (error == 0) return;
+    process.exit_code = static_cast<std::uint8_t>(error);
+    process.error_address = finish_site;
+    report_pending_error();
 }
 
 }  // namespace
@@ -61,19 +64,23 @@ void start() noexcept {
     os::prepare_process();
 }
 
-void check_io() {
-    if (io_result == 0) return;
-    run_error(static_cast<std::uint8_t>(io_result),
-              os::code_address(__builtin_return_address(0)));
+void detail::check_failed() {
+    run_error(static_cast<std::uint8_t>(io_result), os::code_address(os::return_address()));
 }
 
 void run_error(std::uint8_t number, std::uint32_t address) {
     process.exit_code = number;
     // 0 would mean "nothing pending" and lose the report.
     process.error_address = address != 0 ? address : 1;
-    end_sequence(0);
+    report_pending_error();
+    // The finalization that follows finds nothing buffered: the report's
+    // own write-out took it.
+    os::exit_process(process.exit_code);
 }
 
-void finish() { end_sequence(os::code_address(__builtin_return_address(0))); }
+void finish() {
+    write_out_at_finish(os::code_address(os::return_address()));
+    os::exit_process(process.exit_code);
+}
 
 }  // namespace numio
