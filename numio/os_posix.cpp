@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "numio/complete_write.h"
 #include "numio/os.h"
 
 // The first byte of the executable image, from the linker: code addresses
@@ -19,10 +20,10 @@ namespace {
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 
-// Without a signal handler of ours a call is not interrupted, so a run of
+// Without a signal handler of ours a read is not interrupted, so a run of
 // EINTR means something is wrong below us: give up and record it rather
 // than spin forever.
-constexpr int interrupted_retries = 1000;
+constexpr int interrupted_retries = stalled_write_retries;
 
 }  // namespace
 
@@ -63,21 +64,11 @@ output_kind standard_output_kind() noexcept {
 void release_standard_output() noexcept { (void)close(standard_output); }
 
 int write_output(const unsigned char* bytes, std::size_t size) noexcept {
-    // One request as far as numio can tell: a write the system takes only in
-    // part is completed here.
-    int stalls = 0;
-    while (size != 0) {
-        const ssize_t written = write(standard_output, bytes, size);
-        if (written > 0) {
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-            stalls = 0;
-            continue;
-        }
-        if (written < 0 && errno != EINTR) return errno;
-        if (++stalls > interrupted_retries) return written < 0 ? errno : EIO;
-    }
-    return 0;
+    return complete_write(bytes, size, EIO, [](const unsigned char* rest, std::size_t left) {
+        const ssize_t written = write(standard_output, rest, left);
+        if (written >= 0) return write_attempt{static_cast<std::size_t>(written), 0, false};
+        return write_attempt{0, errno, errno == EINTR};
+    });
 }
 
 std::uint32_t code_address(const void* address) noexcept {
