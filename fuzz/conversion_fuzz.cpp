@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Token conversion against the model: the same verdict and the same value
 // for any bytes of any length.
 #include <cstddef>

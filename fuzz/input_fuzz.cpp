@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // read_integer and skip_line over the scripted platform, against a model that
 // sees the whole input at once: where the blocks are cut can never change a
 // value, a recorded code or the end of input, and no request is made before

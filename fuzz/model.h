@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Models of token conversion and of the input path, written from the rules
 // and not from numio's code: the fuzz targets hold numio against them. They
 // favour being obviously right over being fast.

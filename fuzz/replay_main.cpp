@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over saved inputs without libFuzzer, so that every
 // corpus file stays a test in an ordinary build: each file named, and each
 // file in each directory named, once. A failing input aborts the run.
@@ -33,12 +34,12 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         if (!file) {
-            (void)std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            (void)std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
             return 1;
         }
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                       std::istreambuf_iterator<char>()};
-        (void)std::printf("%s\n", path.filename().c_str());
+        (void)std::printf("%s\n", path.filename().string().c_str());
         (void)std::fflush(stdout);  // names the input that aborts
         (void)LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                      bytes.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Token bytes to a 32-bit integer: pure, no state, no I/O.
 #ifndef NUMIO_CONVERSION_H
 #define NUMIO_CONVERSION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numio/conversion.h"
 
 #include <gtest/gtest.h>

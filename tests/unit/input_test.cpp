@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -151,6 +152,86 @@ const input_script skip_line_scripts[] = {
     {"FailedRequest", {{"5 "}, {"", 9}, {"6\n7 "}}, {read(5, 1), skip(2), read(6, 3)}, 9, false},
 };
 
+// The byte that ends a token is put back, whichever path took the token:
+// the fast path (a token after another in the same block), the first token
+// of a block, the general path (a form the fast path leaves to it: 0x, or
+// an end at 0x1A), and a token continued from one block into the next,
+// taken either way. A line feed must still end the line for skip_line, and
+// 0x1A must still end the input.
+const input_script delimiter_after_token_scripts[] = {
+    {"FastLineFeedThenSkipLine",
+     {{"0 -$1F\n8\n9 "}},
+     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"FastLineFeedThenRead", {{"0 -$1F\n8 "}}, {read(0, 1), read(-31, 1), read(8, 1)}, 0, false},
+    {"FastSpaceThenSkipLine",
+     {{"0 -$1F \n8 "}},
+     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"FastDecimalLineFeedThenSkipLine",
+     {{"0 -12\n8\n9 "}},
+     {read(0, 1), read(-12, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"FirstInTheBlockLineFeedThenSkipLine",
+     {{"-$1F\n8\n9 "}},
+     {read(-31, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"EndOfInputByteThenRead",
+     {{"0 -$1F\x1A 8 "}},
+     {read(0, 1), read(-31, 1), read(0, 1)},
+     0,
+     true},
+    {"EndOfInputByteThenSkipLine",
+     {{"0 -$1F\x1A\n8 "}},
+     {read(0, 1), read(-31, 1), skip(1), read(0, 1)},
+     0,
+     true},
+    {"GeneralLineFeedThenSkipLine",
+     {{"0 -0x1F\n8\n9 "}},
+     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"GeneralSpaceThenRead",
+     {{"0 -0x1F 8 "}},
+     {read(0, 1), read(-31, 1), read(8, 1)},
+     0,
+     false},
+    {"ContinuedLineFeedThenSkipLine",
+     {{spaces(126) + "-$"}, {"1F\n8\n9 "}},
+     {read(-31, 2), skip(2), read(8, 2)},
+     0,
+     false},
+    {"ContinuedSpaceThenRead",
+     {{spaces(126) + "-$"}, {"1F 8 "}},
+     {read(-31, 2), read(8, 2)},
+     0,
+     false},
+    {"ContinuedEndOfInputByteThenRead",
+     {{spaces(126) + "-$"}, {"1F\x1A 8 "}},
+     {read(-31, 2), read(0, 2)},
+     0,
+     true},
+    {"ContinuedLineFeedStartsTheNextBlock",
+     {{spaces(125) + "-$1"}, {"\n8\n9 "}},
+     {read(-1, 2), skip(2), read(8, 2)},
+     0,
+     false},
+    {"ContinuedGeneralLineFeedThenSkipLine",
+     {{spaces(126) + "-0"}, {"x1F\n8\n9 "}},
+     {read(-31, 2), skip(2), read(8, 2)},
+     0,
+     false},
+    {"ContinuedGeneralEndOfInputByteThenSkipLine",
+     {{spaces(126) + "-0"}, {"x1F\x1A\n8 "}},
+     {read(-31, 2), skip(2), read(0, 2)},
+     0,
+     true},
+};
+
 class input_scripts : public numio_table_test<input_script> {};
 
 TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
@@ -179,6 +260,8 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
+INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
+                         ::testing::ValuesIn(delimiter_after_token_scripts), name_of);
 
 // Tokens through read_integer, wherever the blocks cut them, must give what
 // the conversion gives: decimal around the word and range boundaries, a few
@@ -222,6 +305,21 @@ const std::string placed_tokens[] = {
     "--1",
     "$7FFFFFFF",
     "-$80000000",
+    // Negative hexadecimal of several lengths and every prefix: only a
+    // minus that is applied gives these values.
+    "-$1",
+    "-$FF",
+    "-$1234",
+    "-$ABCDEF0",
+    "-$7FFFFFFF",
+    "-$FFFFFFFF",
+    "-$000000001",
+    "-x1",
+    "-x7f",
+    "-X10",
+    "-Xabcdef",
+    "-0x1",
+    "-0xFFFFFFFF",
     "0x10",
     "$",
     "1\x7F",
@@ -231,11 +329,15 @@ const std::string placed_tokens[] = {
 
 class placed_token : public ::testing::TestWithParam<std::string> {
   protected:
-    // Reads the token from the scripted steps and compares with the conversion.
-    void expect_read(std::vector<fake::read_step> steps, std::size_t requests) {
+    // Reads the token from the scripted steps, after the given number of
+    // tokens 0 in front of it, and compares with the conversion.
+    void expect_read(std::vector<fake::read_step> steps, std::size_t requests,
+                     std::size_t zeros_before = 0) {
         const std::string& token = GetParam();
         start_numio();
         fake::os().reads.assign(steps.begin(), steps.end());
+        for (std::size_t i = 0; i < zeros_before; ++i)
+            EXPECT_EQ(numio::read_integer(), 0);
         const numio::detail::conversion expected = numio::detail::convert_token(
             reinterpret_cast<const unsigned char*>(token.data()), token.size());
         const std::int32_t value = numio::read_integer();
@@ -258,6 +360,17 @@ TEST_P(placed_token, ReadsAsItConverts) {
     {
         SCOPED_TRACE("inside a block");
         expect_read({{" \r\n" + token + "\n"}}, 1);
+    }
+    {
+        // The first token of a block is read where the block is fetched;
+        // the next one on the fast path.
+        SCOPED_TRACE("after another token in the block");
+        expect_read({{"0 " + token + "\n"}}, 1, 1);
+    }
+    {
+        // Not a delimiter: the fast path leaves the token to the general one.
+        SCOPED_TRACE("ended by 0x1A inside a block");
+        expect_read({{" \r\n" + token + "\x1A" + "5 "}}, 1);
     }
     {
         SCOPED_TRACE("last in the data");

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The token kernel for any processor: one byte at a time. It takes an
+// optional sign and 1 to 10 decimal digits, or an optional sign, "$", "x" or
+// "X" and 1 to 8 hexadecimal digits, followed by a delimiter; longer runs of
+// leading zeros are left to the general path.
+#ifndef NUMIO_TOKEN_KERNEL_PORTABLE_H
+#define NUMIO_TOKEN_KERNEL_PORTABLE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "numio/conversion.h"
+#include "numio/token_kernel.h"
+
+namespace numio::detail::portable_kernel {
+
+inline constexpr bool runs_here = true;
+
+inline constexpr unsigned char not_a_digit = 0xFF;
+
+inline constexpr std::array<unsigned char, 256> hexadecimal_values = [] {
+    std::array<unsigned char, 256> table{};
+    table.fill(not_a_digit);
+    for (unsigned d = 0; d < 10; ++d)
+        table['0' + d] = static_cast<unsigned char>(d);
+    for (unsigned d = 0; d < 6; ++d) {
+        table['a' + d] = static_cast<unsigned char>(10 + d);
+        table['A' + d] = static_cast<unsigned char>(10 + d);
+    }
+    return table;
+}();
+
+// The digits from p on, when 1 to 8 hexadecimal ones are followed by a
+// delimiter.
+inline token_scan scan_hexadecimal(const unsigned char* p, bool negative) noexcept {
+    const unsigned char* const digits = p;
+    std::uint32_t bits = 0;
+    for (unsigned digit = 0; (digit = hexadecimal_values[*p]) != not_a_digit; ++p)
+        bits = bits << 4U | digit;
+    if (p == digits || p - digits > 8 || !is_delimiter(*p)) return {nullptr, 0};
+    return {p, apply_sign(bits, negative)};
+}
+
+// The copy of 0x1A at block_end is neither a digit nor a delimiter: it ends
+// every loop here and declines a token that reaches it.
+inline token_scan scan_token(const unsigned char* token,
+                             [[maybe_unused]] const unsigned char* block_end) noexcept {
+    const bool negative = *token == '-';
+    const unsigned char* p = token + classes.sign[*token];
+    if (classes.hexadecimal_prefix[*p]) return scan_hexadecimal(p + 1, negative);
+    const unsigned char* const digits = p;
+    // The digits' value is only used when there are at most ten of them,
+    // which stay far below 2^64.
+    std::uint64_t magnitude = 0;
+    for (unsigned digit = 0; (digit = *p - unsigned{'0'}) < 10; ++p)
+        magnitude = magnitude * 10 + digit;
+    if (p == digits || p - digits > 10 || !is_delimiter(*p) ||
+        magnitude > 0x7FFF'FFFFU + std::uint64_t{negative})
+        return {nullptr, 0};
+    return {p, apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
+}
+
+}  // namespace numio::detail::portable_kernel
+
+#endif
