@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: MIT
+# The Windows package: one ZIP holding a folder with the three programs, the
+# README and the licence. Each program is a single static .exe that needs no
+# DLL beside it, so unpacking is installing. Included by package.cmake in
+# place of its Debian generator; the files come from a component of their
+# own, which a plain install leaves out.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64")
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL windows_zip)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+install(TARGETS digitsum listmax max3
+  RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+set(numio_windows_documents "${PROJECT_SOURCE_DIR}/README.md")
+if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
+  list(APPEND numio_windows_documents "${PROJECT_SOURCE_DIR}/LICENSE")
+endif()
+install(FILES ${numio_windows_documents} DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)

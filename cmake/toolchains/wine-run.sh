@@ -1,0 +1,43 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs a Windows executable under Wine in a prefix of the build's own, given
+# first: wine-run.sh <prefix> <program.exe> [arguments]. The prefix is made
+# once, by whichever run comes first; runs started meanwhile wait for it.
+# Without a program, only the prefix is made.
+# Nothing needs a display, and nothing is written outside the prefix.
+set -e
+prefix=$1
+shift
+export WINEPREFIX="$prefix"
+export WINEDEBUG=-all
+# No menu entries or file associations in the user's home, and no offer to
+# install Mono or Gecko: these programs need neither.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+ready="$prefix/.numio-prefix-ready"
+if [ ! -e "$ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -e "$ready" ]; then
+      wineboot --init </dev/null >/dev/null 2>&1 9>&-
+      # Until every process of the set-up has ended, the first runs are
+      # slow enough to miss a test's time limit.
+      wineserver --wait 9>&-
+      touch "$ready"
+    fi
+  ) 9>"$prefix.lock"
+fi
+[ $# -gt 0 ] || exit 0
+# A server that starts also starts its session's services, which stay up as
+# long as it does and keep whatever output they were given open; a test
+# runner would wait for that output to close, seconds after the run. So the
+# server and its session start here, apart from the run's output, unless they
+# are up already.
+(
+  flock 9
+  # The lock is the subshell's alone: the server and the session outlive it.
+  if wineserver --persistent=3 </dev/null >/dev/null 2>&1 9>&-; then
+    wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$prefix.lock"
+exec wine "$@"
