@@ -1,12 +1,14 @@
-// Runs the programs, the floors and the peers side by side and prints a
-// table of ratios. The machine is noisy, so every figure is a median of
-// ratios paired within one repetition, never an absolute time.
+// SPDX-License-Identifier: MIT
+// Runs the programs, the floors and the peers side by side and prints tables
+// of ratios. The machine is noisy, so every time is a median of ratios
+// paired within one repetition, never an absolute time.
 //
 //   bench_runner DIR [REPETITIONS [PARTS]]
 //
 // DIR holds the inputs that bench_generate wrote; PARTS picks among
 // instructions, throughput and startup (all by default). Program paths are
-// compiled in by CMake.
+// compiled in by CMake; an empty path is a program this build has not got.
+#include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ptrace.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,19 +32,129 @@ extern char** environ;
 
 namespace {
 
-struct program {
-    std::string label;
-    std::vector<std::string> argv;
+enum class role {
+    ours,     // one of the three programs: held to the image and memory targets
+    floor,    // a floor or peer built here
+    foreign,  // a system tool: its image is not ours to measure
 };
 
-const program empty{"empty static program", {NUMIO_BENCH_EMPTY}};
-const program read_floor{"128-byte read floor", {NUMIO_BENCH_READ_FLOOR}};
-const program digitsum{"digitsum", {NUMIO_BENCH_DIGITSUM}};
-const program listmax{"listmax", {NUMIO_BENCH_LISTMAX}};
-const program max3{"max3", {NUMIO_BENCH_MAX3}};
-const program scanf_peer{"scanf peer", {NUMIO_BENCH_SCANF_PEER}};
-const program iostream_peer{"iostream peer", {NUMIO_BENCH_IOSTREAM_PEER}};
-const program awk_peer{"awk peer", {"awk", "-f", NUMIO_BENCH_AWK_PEER}};
+struct program {
+    std::string label;
+    std::vector<std::string> argv;  // empty: not built here
+    role what;
+};
+
+const program no_library{"no-library floor", {NUMIO_BENCH_NO_LIBRARY}, role::floor};
+// The same floor once more: its ratio to itself is how far noise alone
+// moves a start-up ratio.
+const program no_library_again{"no-library floor again", {NUMIO_BENCH_NO_LIBRARY}, role::floor};
+const program empty_musl{"empty program, musl", {NUMIO_BENCH_EMPTY_MUSL}, role::floor};
+const program empty_system{"empty program, glibc", {NUMIO_BENCH_EMPTY}, role::floor};
+const program read_floor{"128-byte read floor", {NUMIO_BENCH_READ_FLOOR}, role::floor};
+const program digitsum{"digitsum", {NUMIO_BENCH_DIGITSUM}, role::ours};
+const program listmax{"listmax", {NUMIO_BENCH_LISTMAX}, role::ours};
+const program max3{"max3", {NUMIO_BENCH_MAX3}, role::ours};
+const program scanf_peer{"scanf peer", {NUMIO_BENCH_SCANF_PEER}, role::floor};
+const program iostream_peer{"iostream peer", {NUMIO_BENCH_IOSTREAM_PEER}, role::floor};
+const program awk_peer{"awk peer", {"awk", "-f", NUMIO_BENCH_AWK_PEER}, role::foreign};
+
+// What one of ours may take at most: its executable file, and its peak
+// resident memory on the largest input it meets here (under 1 MiB, counted
+// in whole KiB).
+constexpr double image_limit_kib = 64;
+constexpr double memory_limit_kib = 1023;
+
+bool built(const program& p) { return !p.argv.empty() && !p.argv[0].empty(); }
+
+// ---- every case, in one table ----------------------------------------------
+
+enum class kind {
+    // A file of many values: each run paired with a run of the baseline on the
+    // same file; instructions on the file's small copy.
+    large,
+    // A one-line input: single runs interleaved with the baseline's, the
+    // median of each; instructions of one run.
+    startup,
+    // listmax's count on the same short input: huge over the baseline's 1.
+    count,
+};
+
+// The large inputs, in the order of the table's columns.
+struct large_input {
+    const char* file;
+    const char* column;
+};
+const large_input large_inputs[] = {
+    {"decimal", "LF"},       {"crlf", "CR LF"},       {"hex", "hex"},
+    {"mixed_decimal", "LF"}, {"mixed_crlf", "CR LF"}, {"mixed_hex", "hex"},
+};
+constexpr int large_input_count = 6;
+constexpr int uniform_columns = 3;  // then the mixed lengths
+
+struct bench_case {
+    kind what;
+    const program* p;
+    const char* input;  // in DIR, without ".txt"
+    // What p must print on the input; nullptr: the input's ".expected" file;
+    // "": not checked.
+    const char* expected;
+    // The case that every other case of its kind is a ratio to; paired with
+    // itself it shows how far noise alone moves a ratio.
+    bool baseline;
+    // The targets: the largest ratio (wall time for a large input), and the
+    // most instructions per input byte; 0 for none.
+    double ratio_limit;
+    double instructions_limit;
+};
+
+const bench_case cases[] = {
+    // kind, program, input, what it prints, baseline, ratio limit, instructions limit
+    {kind::large, &read_floor, "decimal", "", true, 0, 0},
+    {kind::large, &listmax, "decimal", nullptr, false, 1.10, 0},
+    {kind::large, &listmax, "crlf", nullptr, false, 1.10, 0},
+    {kind::large, &listmax, "hex", nullptr, false, 1.10, 0},
+    {kind::large, &listmax, "mixed_decimal", nullptr, false, 1.10, 5},
+    {kind::large, &listmax, "mixed_crlf", nullptr, false, 1.10, 0},
+    {kind::large, &listmax, "mixed_hex", nullptr, false, 1.10, 6},
+    {kind::large, &scanf_peer, "decimal", nullptr, false, 0, 0},
+    {kind::large, &iostream_peer, "decimal", nullptr, false, 0, 0},
+    {kind::large, &awk_peer, "decimal", nullptr, false, 0, 0},
+
+    {kind::startup, &no_library, "one_line", "", true, 0, 0},
+    {kind::startup, &no_library_again, "one_line", "", false, 0, 0},
+    {kind::startup, &empty_musl, "one_line", "", false, 0, 0},
+    {kind::startup, &empty_system, "one_line", "", false, 0, 0},
+    {kind::startup, &read_floor, "one_line", "", false, 0, 0},
+    {kind::startup, &digitsum, "one_line", "3\r\n", false, 1.10, 0},
+    {kind::startup, &listmax, "one_line", "0\r\n", false, 1.10, 0},
+    {kind::startup, &max3, "one_line", "67\r\n", false, 1.10, 0},
+    {kind::startup, &scanf_peer, "one_line", "", false, 0, 0},
+    {kind::startup, &iostream_peer, "one_line", "", false, 0, 0},
+    {kind::startup, &awk_peer, "one_line", "", false, 0, 0},
+
+    {kind::count, &listmax, "count_one", "5\r\n", true, 0, 0},
+    {kind::count, &listmax, "count_huge", "8\r\n", false, 1.10, 0},
+};
+
+std::vector<const bench_case*> cases_of(kind what) {
+    std::vector<const bench_case*> found;
+    for (const bench_case& c : cases) {
+        if (c.what == what && built(*c.p)) found.push_back(&c);
+    }
+    return found;
+}
+
+const bench_case* baseline_of(kind what) {
+    for (const bench_case* c : cases_of(what)) {
+        if (c->baseline) return c;
+    }
+    return nullptr;
+}
+
+// Per case: one figure.
+using figures = std::map<const bench_case*, double>;
+
+// ---- processes ----------------------------------------------------------------
 
 std::string dir;
 bool all_outputs_right = true;
@@ -57,7 +170,8 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-std::string input_path(const std::string& name) { return dir + "/" + name; }
+std::string input_path(const std::string& name) { return dir + "/" + name + ".txt"; }
+std::string small_path(const std::string& name) { return dir + "/" + name + "_small.txt"; }
 
 std::string read_file(const std::string& path) {
     std::string bytes;
@@ -75,6 +189,16 @@ long file_size(const std::string& path) {
     struct stat s {};
     if (stat(path.c_str(), &s) != 0) fail(path);
     return static_cast<long>(s.st_size);
+}
+
+// The count on the first line of an input.
+long value_count(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) fail(path);
+    char line[32] = {};
+    if (std::fgets(line, sizeof line, f) == nullptr) line[0] = 0;
+    std::fclose(f);
+    return std::strtol(line, nullptr, 10);
 }
 
 std::vector<char*> arguments(const std::vector<std::string>& argv) {
@@ -114,6 +238,180 @@ int await(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Wall time, and the processor time (user and system) that the run used:
+// the second does not count the time a busy machine kept it waiting.
+struct timing {
+    double wall;
+    double processor;
+};
+
+double seconds_of(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+timing timed_run(const program& p, const std::string& input, const std::string& output) {
+    const double start = now();
+    const pid_t pid = spawn(p.argv, input, output, "/dev/null");
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) fail("wait4");
+    return {now() - start, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)};
+}
+
+// Every case that has an expected output must print it; also a warm-up, so
+// that every input is in the page cache before a clock runs.
+void check_outputs(kind what) {
+    const std::string output = dir + "/output.txt";
+    for (const bench_case* c : cases_of(what)) {
+        (void)timed_run(*c->p, input_path(c->input), output);
+        if (c->expected != nullptr && *c->expected == 0) continue;
+        const std::string expected = c->expected != nullptr
+                                         ? std::string(c->expected)
+                                         : read_file(dir + "/" + c->input + ".expected");
+        const std::string got = read_file(output);
+        if (got != expected) {
+            all_outputs_right = false;
+            std::printf("WRONG OUTPUT: %s on %s printed \"%s\", expected \"%s\"\n",
+                        c->p->label.c_str(), c->input, got.c_str(), expected.c_str());
+        }
+    }
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- throughput: a run over a run of the read floor on the same file ---------
+
+struct throughput {
+    figures wall;
+    figures processor;
+    double floor_seconds;  // of the baseline on its own input
+};
+
+throughput measure_throughput(int repetitions) {
+    std::vector<const bench_case*> measured = cases_of(kind::large);
+    const bench_case* const floor = baseline_of(kind::large);
+    throughput result{};
+    if (floor == nullptr) return result;
+    check_outputs(kind::large);
+    std::map<const bench_case*, std::vector<double>> wall;
+    std::map<const bench_case*, std::vector<double>> processor;
+    std::vector<double> floor_times;
+    std::mt19937 order(20240601);
+    for (int r = 0; r < repetitions; ++r) {
+        // A new order each time, so that no case always follows the same one.
+        std::shuffle(measured.begin(), measured.end(), order);
+        for (const bench_case* c : measured) {
+            const std::string input = input_path(c->input);
+            // Which of the two goes first alternates: a run can be slowed by
+            // the one before it.
+            timing base{};
+            timing run{};
+            if (r % 2 == 0) {
+                base = timed_run(*floor->p, input, "/dev/null");
+                run = timed_run(*c->p, input, "/dev/null");
+            } else {
+                run = timed_run(*c->p, input, "/dev/null");
+                base = timed_run(*floor->p, input, "/dev/null");
+            }
+            wall[c].push_back(run.wall / base.wall);
+            processor[c].push_back(run.processor / base.processor);
+            if (c == floor) floor_times.push_back(base.wall);
+        }
+        std::fprintf(stderr, "  throughput repetition %d of %d done\n", r + 1, repetitions);
+    }
+    for (const bench_case* c : measured) {
+        result.wall[c] = median(wall[c]);
+        result.processor[c] = median(processor[c]);
+    }
+    result.floor_seconds = median(floor_times);
+    return result;
+}
+
+// ---- start-up: single runs, interleaved with the baseline's ----------------
+
+struct startup {
+    figures ratio;
+    double baseline_seconds;  // one run of the baseline
+};
+
+// One run after another, every case in turn, so that all of them meet the
+// same moments of a busy machine; a median of single runs is not moved by
+// the few that a burst of load slows down. The order changes every turn: a
+// run is slowed or sped up by the one before it.
+startup measure_startup(kind what, int repetitions, int runs) {
+    std::vector<const bench_case*> measured = cases_of(what);
+    const bench_case* const base = baseline_of(what);
+    startup result{};
+    if (base == nullptr) return result;
+    check_outputs(what);
+    std::map<const bench_case*, std::vector<double>> ratios;
+    std::vector<double> base_times;
+    std::mt19937 order(20240601);
+    for (int r = 0; r < repetitions; ++r) {
+        std::map<const bench_case*, std::vector<double>> times;
+        for (int i = 0; i < runs; ++i) {
+            std::shuffle(measured.begin(), measured.end(), order);
+            for (const bench_case* c : measured) {
+                const double start = now();
+                (void)await(spawn(c->p->argv, input_path(c->input), "/dev/null", "/dev/null"));
+                times[c].push_back(now() - start);
+            }
+        }
+        const double base_time = median(times[base]);
+        for (const bench_case* c : measured)
+            ratios[c].push_back(median(times[c]) / base_time);
+        base_times.push_back(base_time);
+        std::fprintf(stderr, "  start-up repetition %d of %d done\n", r + 1, repetitions);
+    }
+    for (const bench_case* c : measured)
+        result.ratio[c] = median(ratios[c]);
+    result.baseline_seconds = median(base_times);
+    return result;
+}
+
+// ---- instructions: callgrind, all at once --------------------------------------
+
+// User-space instructions of one run of each case: on the small copy of a
+// large input, on the input itself otherwise.
+figures measure_instructions() {
+    struct counted {
+        const bench_case* c;
+        pid_t pid;
+        std::string log;
+    };
+    std::vector<counted> runs;
+    // Instruction counts do not depend on the load, so the runs overlap.
+    for (const bench_case& c : cases) {
+        if (c.what == kind::count || !built(*c.p)) continue;
+        std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
+                                         "--callgrind-out-file=/dev/null"};
+        argv.insert(argv.end(), c.p->argv.begin(), c.p->argv.end());
+        const std::string input = c.what == kind::large ? small_path(c.input) : input_path(c.input);
+        const std::string log = dir + "/callgrind_" + std::to_string(runs.size()) + ".log";
+        runs.push_back({&c, spawn(argv, input, "/dev/null", log), log});
+    }
+    figures counts;
+    for (counted& each : runs) {
+        (void)await(each.pid);
+        const std::string log = read_file(each.log);
+        const std::size_t at = log.find("Collected : ");
+        if (at == std::string::npos) {
+            std::printf("callgrind gave no count for %s on %s\n", each.c->p->label.c_str(),
+                        each.c->input);
+            continue;
+        }
+        counts[each.c] = std::strtod(log.c_str() + at + 12, nullptr);
+    }
+    return counts;
+}
+
+// ---- memory and image size ------------------------------------------------------
+
 // The peak resident memory of p's own image, in KiB. The rusage of a child
 // counts the memory of the process it was started from as well, so the
 // child is stopped on its way out and its own high-water mark read.
@@ -152,233 +450,236 @@ long peak_rss_kib(const program& p, const std::string& input) {
     return peak;
 }
 
-// Wall time, and the processor time (user and system) that the run used:
-// the second does not count the time a busy machine kept it waiting.
-struct timing {
-    double wall;
-    double processor;
+// An executable's size: of its file, and of what its loadable segments take
+// in memory (read from its ELF program headers); -1 when unknown.
+struct image_size {
+    long file;
+    long loaded;
 };
 
-double seconds_of(const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-timing timed_run(const program& p, const std::string& input, const std::string& output) {
-    const double start = now();
-    const pid_t pid = spawn(p.argv, input, output, "/dev/null");
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) fail("wait4");
-    return {now() - start, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime)};
-}
-
-void check_output(const program& p, const std::string& input, const std::string& expected) {
-    const std::string output = dir + "/output.txt";
-    (void)timed_run(p, input, output);
-    const std::string got = read_file(output);
-    if (got != expected) {
-        all_outputs_right = false;
-        std::printf("WRONG OUTPUT: %s on %s printed \"%s\", expected \"%s\"\n", p.label.c_str(),
-                    input.c_str(), got.c_str(), expected.c_str());
+image_size image_of(const program& p) {
+    if (p.what == role::foreign) return {-1, -1};
+    const std::string bytes = read_file(p.argv[0]);
+    long loaded = -1;
+    Elf64_Ehdr header{};
+    if (bytes.size() >= sizeof header && bytes.compare(0, SELFMAG, ELFMAG) == 0 &&
+        bytes[EI_CLASS] == ELFCLASS64) {
+        std::memcpy(&header, bytes.data(), sizeof header);
+        loaded = 0;
+        for (unsigned i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment{};
+            const std::size_t at = header.e_phoff + i * std::size_t{header.e_phentsize};
+            if (at + sizeof segment > bytes.size()) break;
+            std::memcpy(&segment, bytes.data() + at, sizeof segment);
+            if (segment.p_type == PT_LOAD) loaded += static_cast<long>(segment.p_memsz);
+        }
     }
+    return {static_cast<long>(bytes.size()), loaded};
 }
 
-// The count line of the large decimal input.
-std::string value_count() {
-    std::FILE* f = std::fopen(input_path("decimal.txt").c_str(), "rb");
-    if (f == nullptr) fail("decimal.txt");
-    char line[32] = {};
-    if (std::fgets(line, sizeof line, f) == nullptr) line[0] = 0;
-    std::fclose(f);
-    return std::string(line, std::strcspn(line, "\r\n"));
-}
+// ---- the tables -------------------------------------------------------------------
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// ---- throughput: wall time over the read floor on the same file ----------
-
-const char* const input_names[] = {"decimal", "crlf", "hex"};
-constexpr int input_count = 3;
-
-struct job {
-    const program* p;
-    int input;
+struct results {
+    figures instructions;  // of one run
+    throughput large;
+    startup start;
+    startup count;
+    std::map<const program*, std::string> memory_input;  // the largest input it meets
+    std::map<const program*, long> memory_kib;
 };
 
-struct throughput {
-    // By label and input.
-    std::map<std::string, std::map<int, double>> wall_ratio;
-    std::map<std::string, std::map<int, double>> processor_ratio;
-    double floor_seconds;
-};
-
-throughput measure_throughput(int repetitions) {
-    // Each run is paired with a run of the floor on the same file right next
-    // to it; the floor paired with itself shows how far the machine's noise
-    // alone moves a ratio.
-    const std::vector<job> jobs = {
-        {&read_floor, 0}, {&listmax, 0},       {&listmax, 1},  {&listmax, 2},
-        {&scanf_peer, 0}, {&iostream_peer, 0}, {&awk_peer, 0},
-    };
-    // Also a warm-up: every input is in the page cache before the clock runs.
-    for (const job& j : jobs) {
-        const std::string base = input_path(input_names[j.input]);
-        if (j.p == &read_floor) {
-            (void)timed_run(read_floor, base + ".txt", "/dev/null");
-            continue;
-        }
-        check_output(*j.p, base + ".txt", read_file(base + ".expected"));
-    }
-    std::map<std::string, std::map<int, std::vector<double>>> wall;
-    std::map<std::string, std::map<int, std::vector<double>>> processor;
-    std::vector<double> floor_times;
-    for (int r = 0; r < repetitions; ++r) {
-        // Rotated each time, so that no program always follows the same one.
-        for (std::size_t k = 0; k < jobs.size(); ++k) {
-            const job& j = jobs[(k + static_cast<std::size_t>(r)) % jobs.size()];
-            const std::string input = input_path(input_names[j.input]) + ".txt";
-            // Which of the two goes first alternates: a run can be slowed by
-            // the one before it.
-            timing floor{};
-            timing run{};
-            if (r % 2 == 0) {
-                floor = timed_run(read_floor, input, "/dev/null");
-                run = timed_run(*j.p, input, "/dev/null");
-            } else {
-                run = timed_run(*j.p, input, "/dev/null");
-                floor = timed_run(read_floor, input, "/dev/null");
-            }
-            wall[j.p->label][j.input].push_back(run.wall / floor.wall);
-            processor[j.p->label][j.input].push_back(run.processor / floor.processor);
-            if (j.input == 0) floor_times.push_back(floor.wall);
-        }
-        std::fprintf(stderr, "  throughput repetition %d of %d done\n", r + 1, repetitions);
-    }
-    throughput result{};
-    for (const auto& [label, by_input] : wall) {
-        for (const auto& [input, values] : by_input) {
-            result.wall_ratio[label][input] = median(values);
-            result.processor_ratio[label][input] = median(processor[label][input]);
-        }
-    }
-    result.floor_seconds = median(floor_times);
-    return result;
+bool found(const figures& f, const bench_case* c, double& value) {
+    const auto at = f.find(c);
+    if (at == f.end()) return false;
+    value = at->second;
+    return true;
 }
 
-// ---- instructions per byte: callgrind, all at once -------------------------
-
-std::map<std::string, std::map<int, double>> measure_instructions() {
-    struct counted {
-        job j;
-        pid_t pid;
-        std::string log;
-    };
-    const std::vector<job> jobs = {
-        {&read_floor, 0}, {&listmax, 0},       {&listmax, 1},  {&listmax, 2},
-        {&scanf_peer, 0}, {&iostream_peer, 0}, {&awk_peer, 0},
-    };
-    std::vector<counted> runs;
-    // Instruction counts do not depend on the load, so the runs overlap.
-    for (const job& j : jobs) {
-        std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
-                                         "--callgrind-out-file=/dev/null"};
-        argv.insert(argv.end(), j.p->argv.begin(), j.p->argv.end());
-        const std::string input = input_path(input_names[j.input]) + "_small.txt";
-        const std::string log = dir + "/callgrind_" + std::to_string(runs.size()) + ".log";
-        runs.push_back({j, spawn(argv, input, "/dev/null", log), log});
+// A figure in a column of width characters, or "-" when there is none.
+void print_cell(bool have, double value, int width, int decimals) {
+    if (have) {
+        std::printf("%*.*f", width, decimals, value);
+    } else {
+        std::printf("%*s", width, "-");
     }
-    std::map<std::string, std::map<int, double>> per_byte;
-    for (counted& c : runs) {
-        (void)await(c.pid);
-        const std::string log = read_file(c.log);
-        const std::size_t at = log.find("Collected : ");
-        if (at == std::string::npos) {
-            std::printf("callgrind gave no count for %s\n", c.j.p->label.c_str());
-            continue;
-        }
-        const double instructions = std::strtod(log.c_str() + at + 12, nullptr);
-        const long bytes = file_size(input_path(input_names[c.j.input]) + "_small.txt");
-        per_byte[c.j.p->label][c.j.input] = instructions / static_cast<double>(bytes);
-    }
-    return per_byte;
 }
 
-// ---- start-up: batches of runs on a one-line input ------------------------
-
-struct startup_case {
-    const program* p;
-    std::string input;
-    std::string key;
-};
-
-std::map<std::string, double> measure_startup(int repetitions, int runs, double& empty_seconds) {
-    const std::string one_line = input_path("one_line.txt");
-    const std::vector<startup_case> cases = {
-        {&empty, one_line, "empty"},
-        {&read_floor, one_line, "read floor"},
-        {&digitsum, one_line, "digitsum"},
-        {&listmax, one_line, "listmax"},
-        {&max3, one_line, "max3"},
-        {&scanf_peer, one_line, "scanf"},
-        {&iostream_peer, one_line, "iostream"},
-        {&awk_peer, one_line, "awk"},
-        {&listmax, input_path("count_huge.txt"), "count huge"},
-        {&listmax, input_path("count_one.txt"), "count one"},
-    };
-    check_output(digitsum, one_line, "3\r\n");
-    check_output(listmax, one_line, "0\r\n");
-    check_output(max3, one_line, "67\r\n");
-    check_output(listmax, input_path("count_huge.txt"), "8\r\n");
-    check_output(listmax, input_path("count_one.txt"), "5\r\n");
-
-    constexpr int rounds = 10;
-    const int per_round = runs / rounds;
-    std::map<std::string, std::vector<double>> totals;
-    for (int r = 0; r < repetitions; ++r) {
-        std::map<std::string, double> total;
-        for (int round = 0; round < rounds; ++round) {
-            for (std::size_t k = 0; k < cases.size(); ++k) {
-                const startup_case& c =
-                    cases[(k + static_cast<std::size_t>(round + r)) % cases.size()];
-                const double start = now();
-                for (int i = 0; i < per_round; ++i) {
-                    (void)await(spawn(c.p->argv, c.input, "/dev/null", "/dev/null"));
-                }
-                total[c.key] += now() - start;
-            }
-        }
-        for (const auto& [key, seconds] : total)
-            totals[key].push_back(seconds);
-        std::fprintf(stderr, "  start-up repetition %d of %d done\n", r + 1, repetitions);
+// The large case of p on the input of column i, if any.
+const bench_case* large_case(const program* p, int i) {
+    for (const bench_case* c : cases_of(kind::large)) {
+        if (c->p == p && std::strcmp(c->input, large_inputs[i].file) == 0) return c;
     }
-    std::map<std::string, double> ratio;
-    for (const startup_case& c : cases) {
-        std::vector<double> values;
-        const std::string base = c.key.rfind("count", 0) == 0 ? "count one" : "empty";
-        for (int r = 0; r < repetitions; ++r) {
-            values.push_back(totals[c.key][static_cast<std::size_t>(r)] /
-                             totals[base][static_cast<std::size_t>(r)]);
-        }
-        ratio[c.key] = median(values);
-    }
-    empty_seconds = median(totals["empty"]) / (per_round * rounds);
-    return ratio;
+    return nullptr;
 }
 
-// ---- the table ------------------------------------------------------------
+// The programs of a kind's cases, each once, in the table's order.
+std::vector<const program*> programs_of(kind what) {
+    std::vector<const program*> found_programs;
+    for (const bench_case* c : cases_of(what)) {
+        if (std::find(found_programs.begin(), found_programs.end(), c->p) == found_programs.end())
+            found_programs.push_back(c->p);
+    }
+    return found_programs;
+}
 
-void print_cell(const std::map<std::string, std::map<int, double>>& figures,
-                const std::string& label, int input, const char* format) {
-    const auto row = figures.find(label);
-    if (row == figures.end() || row->second.count(input) == 0) {
-        std::printf("%8s", "-");
+bool instructions_per_byte(const results& r, const bench_case* c, double& value) {
+    if (!found(r.instructions, c, value)) return false;
+    value /= static_cast<double>(file_size(small_path(c->input)));
+    return true;
+}
+
+// One figure for each large case: a row per program, a column per input.
+template <typename FigureOf>
+void print_large_block(const char* title, FigureOf figure_of, int decimals) {
+    std::printf("%s\n", title);
+    for (const program* p : programs_of(kind::large)) {
+        std::printf("  %-22s", p->label.c_str());
+        for (int i = 0; i < large_input_count; ++i) {
+            if (i == uniform_columns) std::printf("  |");
+            const bench_case* c = large_case(p, i);
+            double value = 0;
+            const bool have = c != nullptr && figure_of(c, value);
+            print_cell(have, value, 8, decimals);
+        }
+        std::printf("\n");
+    }
+}
+
+void print_large_table(const results& r, int repetitions, bool timed, bool counted) {
+    std::printf(
+        "\nThroughput: %ld values from a file, output to /dev/null; times over the 128-byte "
+        "read floor\non the same file, medians of %d paired runs (the floor's own row pairs it "
+        "with itself:\nhow far noise alone moves a ratio); user-space instructions from "
+        "callgrind on copies\nof %ld values.\n\n",
+        value_count(input_path("decimal")), repetitions, value_count(small_path("decimal")));
+    std::printf("  %-22s%24s  |%24s\n", "", "values of all 32 bits", "mixed lengths");
+    std::printf("  %-22s", "");
+    for (int i = 0; i < large_input_count; ++i) {
+        if (i == uniform_columns) std::printf("  |");
+        std::printf("%8s", large_inputs[i].column);
+    }
+    std::printf("\n  %-22s", "bytes / value");
+    for (int i = 0; i < large_input_count; ++i) {
+        if (i == uniform_columns) std::printf("  |");
+        const std::string path = small_path(large_inputs[i].file);
+        print_cell(true,
+                   static_cast<double>(file_size(path)) /
+                       static_cast<double>(std::max(1L, value_count(path))),
+                   8, 2);
+    }
+    std::printf("\n");
+    if (timed) {
+        print_large_block(
+            "wall time / floor",
+            [&](const bench_case* c, double& v) { return found(r.large.wall, c, v); }, 3);
+        print_large_block(
+            "processor time / floor",
+            [&](const bench_case* c, double& v) { return found(r.large.processor, c, v); }, 3);
+    }
+    if (counted) {
+        print_large_block(
+            "instructions / byte",
+            [&](const bench_case* c, double& v) { return instructions_per_byte(r, c, v); }, 2);
+        print_large_block(
+            "instructions / value",
+            [&](const bench_case* c, double& v) {
+                if (!found(r.instructions, c, v)) return false;
+                v /= static_cast<double>(std::max(1L, value_count(small_path(c->input))));
+                return true;
+            },
+            1);
+    }
+    if (timed) {
+        const double bytes = static_cast<double>(file_size(input_path("decimal")));
+        std::printf("floor: %.3f s for %.1f MB of decimal LF input, %.2f us per 128-byte read\n",
+                    r.large.floor_seconds, bytes / 1e6,
+                    r.large.floor_seconds * 1e6 / (bytes / 128.0));
+    }
+}
+
+void print_startup_table(const results& r, int repetitions, int runs, bool timed) {
+    std::printf(
+        "\nStart-up on a one-line input: the median of %d single runs over that of the "
+        "no-library floor,\nall interleaved; the median of %d such ratios. User-space "
+        "instructions of one run (callgrind\ncounts a block when it ends: the floor's three "
+        "instructions, whose last ends the process,\nshow as 0). Peak resident memory on the "
+        "largest input the program meets here; the size\nof the executable file and of its "
+        "loaded segments.\n\n",
+        runs, repetitions);
+    std::printf("  %-22s %8s %12s %9s %9s %9s  %s\n", "", "ratio", "instructions", "RSS KiB",
+                "file KiB", "load KiB", "RSS on");
+    for (const bench_case* c : cases_of(kind::startup)) {
+        double value = 0;
+        std::printf("  %-22s ", c->p->label.c_str());
+        const bool timed_here = found(r.start.ratio, c, value);
+        print_cell(timed_here, value, 8, 3);
+        std::printf(" ");
+        const bool counted_here = found(r.instructions, c, value);
+        print_cell(counted_here, value, 12, 0);
+        const auto memory = r.memory_kib.find(c->p);
+        std::printf(" ");
+        print_cell(memory != r.memory_kib.end(),
+                   memory != r.memory_kib.end() ? static_cast<double>(memory->second) : 0, 9, 0);
+        const image_size image = image_of(*c->p);
+        std::printf(" ");
+        print_cell(image.file >= 0, static_cast<double>(image.file) / 1024, 9, 1);
+        std::printf(" ");
+        print_cell(image.loaded >= 0, static_cast<double>(image.loaded) / 1024, 9, 1);
+        const auto on = r.memory_input.find(c->p);
+        std::printf("  %s\n", on != r.memory_input.end() ? on->second.c_str() : "-");
+    }
+    if (!timed) return;
+    std::printf("no-library floor: %.0f us per run\n", r.start.baseline_seconds * 1e6);
+    for (const bench_case* c : cases_of(kind::count)) {
+        double value = 0;
+        if (!c->baseline && found(r.count.ratio, c, value))
+            std::printf("listmax, count 2147483647 over count 1 on the same short input: %.3f\n",
+                        value);
+    }
+}
+
+void print_target(const std::string& what, bool have, double value, double limit,
+                  const char* unit) {
+    if (!have) {
+        std::printf("  %-54s %9s      not measured\n", what.c_str(), "-");
         return;
     }
-    std::printf(format, row->second.at(input));
+    std::printf("  %-54s %9.3f  %s %g%s\n", what.c_str(), value,
+                value <= limit ? "met, at most" : "MISSED, over", limit, unit);
+}
+
+// Every target of the table, against this run's own figures.
+void print_targets(const results& r) {
+    std::printf("\nTargets\n");
+    for (const bench_case& c : cases) {
+        if (!built(*c.p)) continue;
+        const std::string name = c.p->label + " on " + c.input;
+        double value = 0;
+        if (c.ratio_limit > 0) {
+            const figures& ratios = c.what == kind::large     ? r.large.wall
+                                    : c.what == kind::startup ? r.start.ratio
+                                                              : r.count.ratio;
+            const char* over = c.what == kind::large     ? ": wall time / floor"
+                               : c.what == kind::startup ? ": start-up / no-library floor"
+                                                         : ": over count 1";
+            const bool have = found(ratios, &c, value);
+            print_target(name + over, have, value, c.ratio_limit, "");
+        }
+        if (c.instructions_limit > 0) {
+            const bool have = instructions_per_byte(r, &c, value);
+            print_target(name + ": instructions / byte", have, value, c.instructions_limit, "");
+        }
+    }
+    for (const program* p : programs_of(kind::startup)) {
+        if (p->what != role::ours) continue;
+        const image_size image = image_of(*p);
+        print_target(p->label + ": executable file, KiB", image.file >= 0,
+                     static_cast<double>(image.file) / 1024, image_limit_kib, " KiB");
+        const auto memory = r.memory_kib.find(p);
+        print_target(p->label + ": peak resident memory, KiB", memory != r.memory_kib.end(),
+                     memory != r.memory_kib.end() ? static_cast<double>(memory->second) : 0,
+                     memory_limit_kib, " KiB");
+    }
 }
 
 }  // namespace
@@ -393,85 +694,40 @@ int main(int argc, char** argv) {
     dir = argv[1];
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const std::string parts = argc > 3 ? argv[3] : "instructions,throughput,startup";
-    const auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
+    const bool counted = parts.find("instructions") != std::string::npos;
+    const bool timed_large = parts.find("throughput") != std::string::npos;
+    const bool timed_startup = parts.find("startup") != std::string::npos;
     constexpr int startup_runs = 1000;
 
-    std::map<std::string, std::map<int, double>> instructions;
-    throughput t{};
-    if (wanted("instructions")) {
+    results r{};
+    if (counted) {
         std::fprintf(stderr, "bench: instructions (callgrind)\n");
-        instructions = measure_instructions();
+        r.instructions = measure_instructions();
     }
-    if (wanted("throughput")) {
+    if (timed_large) {
         std::fprintf(stderr, "bench: throughput\n");
-        t = measure_throughput(repetitions);
+        r.large = measure_throughput(repetitions);
     }
-    if (wanted("instructions") || wanted("throughput")) {
-        std::printf(
-            "\nThroughput, %s values from a file, output to /dev/null: wall time and "
-            "processor time\n(user + system) over the 128-byte read floor on the same "
-            "file, medians of %d paired runs;\nuser-space instructions per input byte "
-            "from callgrind on the smaller files.\n\n",
-            value_count().c_str(), repetitions);
-        std::printf("%-20s %24s | %24s | %24s\n", "", "wall time / floor", "processor / floor",
-                    "instructions / byte");
-        std::printf("%-20s %8s%8s%8s | %8s%8s%8s | %8s%8s%8s\n", "", "LF", "CR LF", "hex", "LF",
-                    "CR LF", "hex", "LF", "CR LF", "hex");
-        for (const program* p : {&read_floor, &listmax, &scanf_peer, &iostream_peer, &awk_peer}) {
-            std::printf("%-20s ", p->label.c_str());
-            for (int i = 0; i < input_count; ++i)
-                print_cell(t.wall_ratio, p->label, i, "%8.3f");
-            std::printf(" | ");
-            for (int i = 0; i < input_count; ++i) {
-                print_cell(t.processor_ratio, p->label, i, "%8.3f");
-            }
-            std::printf(" | ");
-            for (int i = 0; i < input_count; ++i)
-                print_cell(instructions, p->label, i, "%8.2f");
-            std::printf("\n");
-        }
-    }
-    if (wanted("throughput")) {
-        const long bytes = file_size(input_path("decimal.txt"));
-        std::printf(
-            "\nThe floor's own row pairs it with itself: how far noise alone moves a "
-            "ratio.\nfloor: %.3f s for %.1f MB of decimal LF input, %.2f us per 128-byte "
-            "read\n",
-            t.floor_seconds, static_cast<double>(bytes) / 1e6,
-            t.floor_seconds * 1e6 / (static_cast<double>(bytes) / 128.0));
-    }
-    if (wanted("startup")) {
+    if (timed_startup) {
         std::fprintf(stderr, "bench: start-up\n");
-        double empty_seconds = 0;
-        const auto startup = measure_startup(repetitions, startup_runs, empty_seconds);
-        std::printf(
-            "\nStart-up: %d runs on a one-line input over %d runs of the empty "
-            "static program (median of %d)\n\n",
-            startup_runs, startup_runs, repetitions);
-        std::printf("%-22s %9s %14s  %s\n", "", "ratio", "peak RSS KiB", "measured on");
-        const std::pair<const program*, const char*> rows[] = {
-            {&empty, "empty"},
-            {&read_floor, "read floor"},
-            {&digitsum, "digitsum"},
-            {&listmax, "listmax"},
-            {&max3, "max3"},
-            {&scanf_peer, "scanf"},
-            {&iostream_peer, "iostream"},
-            {&awk_peer, "awk"},
-        };
-        for (const auto& [p, key] : rows) {
-            // Each on the largest input it meets here.
-            const bool reads_values = p == &listmax || p == &read_floor || p == &scanf_peer ||
-                                      p == &iostream_peer || p == &awk_peer;
-            const char* input = reads_values ? "decimal.txt" : "one_line.txt";
-            std::printf("%-22s %9.3f %14ld  %s\n", p->label.c_str(), startup.at(key),
-                        peak_rss_kib(*p, input_path(input)), input);
-        }
-        std::printf("\nempty static program: %.0f us per run\n", empty_seconds * 1e6);
-        std::printf("listmax, count 2147483647 over count 1 on the same short input: %.3f\n",
-                    startup.at("count huge"));
-        std::printf("(peak RSS: the program's own high-water mark, read as it exits)\n");
+        r.start = measure_startup(kind::startup, repetitions, startup_runs);
+        r.count = measure_startup(kind::count, repetitions, startup_runs);
     }
+    // Peak memory of each program on the largest input among its cases.
+    for (const bench_case& c : cases) {
+        if (!built(*c.p) || c.what == kind::count) continue;
+        const auto known = r.memory_input.find(c.p);
+        if (known == r.memory_input.end() ||
+            file_size(input_path(c.input)) > file_size(input_path(known->second)))
+            r.memory_input[c.p] = c.input;
+    }
+    for (const auto& [p, input] : r.memory_input)
+        r.memory_kib[p] = peak_rss_kib(*p, input_path(input));
+
+    std::printf("\nThe programs are linked against %s.\n", NUMIO_BENCH_PROGRAMS_LINKED);
+    if (counted || timed_large) print_large_table(r, repetitions, timed_large, counted);
+    print_startup_table(r, repetitions, startup_runs, timed_startup);
+    print_targets(r);
     if (!all_outputs_right) {
         std::printf("\nSOME OUTPUTS WERE WRONG: see above\n");
         return 1;

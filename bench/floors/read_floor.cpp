@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for a large input: nothing but the reads the programs may make,
 // 128-byte requests until the end of data.
 #include <unistd.h>

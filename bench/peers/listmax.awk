@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # listmax in awk: the count on the first line, then that many values.
 NR == 1 { n = $1 + 0; m = -2147483647; next }
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // listmax as a C programmer would write it with scanf.
 #include <cstdio>
 
