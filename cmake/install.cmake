@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation of the programs and of numio as a library other projects can
 # build on, and the Debian packages made from the same rules.
 include(CMakePackageConfigHelpers)
@@ -8,9 +9,36 @@ set(NUMIO_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 install(TARGETS digitsum listmax max3
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 
+# A stripped install (cmake --install --strip, and every package) also drops
+# what a release build does not need and nothing loads: the compilers'
+# .comment strings and a plain .note, as Debian strips them. The notes that
+# are loaded stay: taking one out of its segment makes objcopy rewrite the
+# program headers, and it drops the RELRO segment.
+# numio_strip_sections(DIR FILE COMPONENT SECTION...)
+function(numio_strip_sections dir file component)
+  if(NOT (CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_OBJCOPY))
+    return()
+  endif()
+  if(IS_ABSOLUTE "${dir}")
+    set(path "\$ENV{DESTDIR}${dir}/${file}")
+  else()
+    set(path "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}/${file}")
+  endif()
+  list(TRANSFORM ARGN PREPEND "--remove-section=" OUTPUT_VARIABLE options)
+  string(REPLACE ";" " " options "${options}")
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --enable-deterministic-archives ${options} \"${path}\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${component})
+endfunction()
+foreach(program digitsum listmax max3)
+  numio_strip_sections(${CMAKE_INSTALL_BINDIR} $<TARGET_FILE_NAME:${program}> programs .comment .note)
+endforeach()
+
 install(TARGETS numio EXPORT numioTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/numio COMPONENT development)
+numio_strip_sections(${CMAKE_INSTALL_LIBDIR} $<TARGET_FILE_NAME:numio> development .comment .note)
 install(EXPORT numioTargets
   NAMESPACE numio::
   DESTINATION ${NUMIO_CMAKE_DIR}

@@ -1,14 +1,17 @@
+# SPDX-License-Identifier: MIT
 # Debian packages from the install rules: `numio` holds the programs and
-# their manuals, `libnumio-dev` what a program of one's own builds on.
+# their manuals, `libnumio-dev` what a program of one's own builds on; and
+# the source package (cpack --config CPackSourceConfig.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME numio)
 set(CPACK_PACKAGE_VENDOR "The numio developers")
 set(CPACK_PACKAGE_CONTACT "The numio developers <numio@example.invalid>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# Values reach CPack as written here, backslashes and all.
+set(CPACK_VERBATIM_VARIABLES ON)
 # Empty, so that each package's synopsis is the first line of its own
 # description rather than one line shared by both.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -48,11 +51,160 @@ the error number as exit status.
 This package holds the static library, its header, a CMake package
 (find_package(numio), target numio::numio) and a pkg-config file.")
 
-if(NUMIO_STATIC_PROGRAMS)
-  # Static programs need nothing at run time.
+# Both packages come from the one source, whose name the changelog carries.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SOURCE numio)
+
+# The licence text, as every package and the plain install carry it.
+set(NUMIO_LICENSE_FILE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_RESOURCE_FILE_LICENSE "${NUMIO_LICENSE_FILE}")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${NUMIO_LICENSE_FILE}")
+# Its own component, outside the Debian packages: they carry the same text
+# as their copyright file, and a second copy there is a misplaced licence.
+install(FILES "${NUMIO_LICENSE_FILE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+
+# What Debian asks of each package, generated from the project itself: the
+# licence as a machine-readable copyright file, a changelog whose one entry
+# is this version on its release date, and for static programs the reason
+# why they are static. EXCLUDE_FROM_ALL keeps them out of a plain install:
+# they are installed only when their component is asked for by name, as
+# CPack asks for each package's.
+if(NOT WIN32)
+  file(READ "${NUMIO_LICENSE_FILE}" numio_licence)
+  if(NOT numio_licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(Permission.*[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE: no copyright line followed by the permission text")
+  endif()
+  set(numio_copyright "${CMAKE_MATCH_1}")
+  # A field's continuation lines are indented by one space, a blank one is " .".
+  string(REPLACE "\n\n" "\n.\n" numio_licence_terms "${CMAKE_MATCH_2}")
+  string(REPLACE "\n" "\n " numio_licence_terms " ${numio_licence_terms}")
+  # DEP-5 calls the MIT licence by the name of its first user, Expat.
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/debian/copyright" @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: @PROJECT_NAME@
+Upstream-Contact: @CPACK_PACKAGE_CONTACT@
+
+Files: *
+Copyright: @numio_copyright@
+License: Expat
+@numio_licence_terms@
+")
+
+  # The changelog's date as Debian writes it: the weekday by Sakamoto's
+  # method, midnight UTC, so that it follows the release date and nothing else.
+  if(NOT NUMIO_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-0?([1-9][0-9]?)-(0?([1-9][0-9]?))$")
+    message(FATAL_ERROR "NUMIO_RELEASE_DATE '${NUMIO_RELEASE_DATE}' is not YYYY-MM-DD")
+  endif()
+  set(numio_year ${CMAKE_MATCH_1})
+  set(numio_day ${CMAKE_MATCH_4})
+  set(numio_day_field ${CMAKE_MATCH_3})
+  math(EXPR numio_month_index "${CMAKE_MATCH_2} - 1")
+  set(numio_weekday_year ${numio_year})
+  if(numio_month_index LESS 2)
+    math(EXPR numio_weekday_year "${numio_year} - 1")
+  endif()
+  set(numio_month_offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  list(GET numio_month_offsets ${numio_month_index} numio_month_offset)
+  math(EXPR numio_weekday_index "(${numio_weekday_year} + ${numio_weekday_year} / 4
+    - ${numio_weekday_year} / 100 + ${numio_weekday_year} / 400 + ${numio_month_offset} + ${numio_day}) % 7")
+  set(numio_weekdays Sun Mon Tue Wed Thu Fri Sat)
+  list(GET numio_weekdays ${numio_weekday_index} numio_weekday)
+  set(numio_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET numio_months ${numio_month_index} numio_month)
+  set(numio_changelog_date "${numio_weekday}, ${numio_day_field} ${numio_month} ${numio_year} 00:00:00 +0000")
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/debian/changelog.Debian" @ONLY CONTENT
+"@PROJECT_NAME@ (@PROJECT_VERSION@-@CPACK_DEBIAN_PACKAGE_RELEASE@) unstable; urgency=medium
+
+  * Release @PROJECT_VERSION@.
+
+ -- @CPACK_PACKAGE_CONTACT@  @numio_changelog_date@
+")
+
+  set(numio_debian_docs "${PROJECT_BINARY_DIR}/debian/copyright")
+  if(GZIP_PROGRAM)
+    # -9 as Debian wants it, -n for the same bytes from every build.
+    set(numio_changelog "${PROJECT_BINARY_DIR}/debian/compressed/changelog.Debian")
+    add_custom_command(OUTPUT "${numio_changelog}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_BINARY_DIR}/debian/changelog.Debian" "${numio_changelog}"
+      COMMAND "${GZIP_PROGRAM}" -9 -n -f "${numio_changelog}"
+      DEPENDS "${PROJECT_BINARY_DIR}/debian/changelog.Debian"
+      COMMENT "Compressing the Debian changelog"
+      VERBATIM)
+    add_custom_target(debian_changelog ALL DEPENDS "${numio_changelog}.gz")
+    list(APPEND numio_debian_docs "${numio_changelog}.gz")
+  else()
+    message(STATUS "gzip not found: the Debian packages get no changelog")
+  endif()
+  # Each override says why the tag does not apply to these packages.
+  # The DEB generator installs under /usr by default; every other keeps its
+  # own default, which for the source package is its top directory.
+  set(numio_package_usr usr)
+  set(numio_debian_packages ${CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME} ${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME})
+  foreach(component package IN ZIP_LISTS CPACK_COMPONENTS_ALL numio_debian_packages)
+    set(doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}")
+    install(FILES ${numio_debian_docs} DESTINATION ${doc_dir} COMPONENT ${component} EXCLUDE_FROM_ALL)
+
+    set(overrides "")
+    if(GZIP_PROGRAM)
+      string(APPEND overrides
+        "# Not uploaded to Debian: there is no bug asking for the package that\n"
+        "# its first changelog entry could close.\n"
+        "${package}: initial-upload-closes-no-bugs [${numio_package_usr}/${doc_dir}/changelog.Debian.gz:1]\n")
+    endif()
+    if(component STREQUAL "programs" AND NUMIO_STATIC_PROGRAMS)
+      string(APPEND overrides
+        "# The programs are static on purpose: a run of one is mostly process\n"
+        "# start-up, and a static program starts fastest, with no dynamic loader\n"
+        "# and no shared library to map and relocate.\n")
+      foreach(program digitsum listmax max3)
+        string(APPEND overrides
+          "${package}: statically-linked-binary [${numio_package_usr}/${CMAKE_INSTALL_BINDIR}/${program}]\n")
+      endforeach()
+    endif()
+    if(overrides)
+      file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/debian/${package}.lintian-overrides"
+        CONTENT "${overrides}" @ONLY)
+      install(FILES "${PROJECT_BINARY_DIR}/debian/${package}.lintian-overrides"
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME ${package}
+        COMPONENT ${component} EXCLUDE_FROM_ALL)
+    endif()
+  endforeach()
+endif()
+
+# The source package: the tree as committed, without build trees or the
+# repository itself. Paths are matched as regular expressions.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" numio_source_pattern "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" numio_binary_pattern "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+  "/\\.git/" "/\\.git$"
+  "^${numio_source_pattern}/build/" "^${numio_source_pattern}/out/"
+  "^${numio_binary_pattern}/"
+  "^${numio_source_pattern}/CMakeUserPresets\\.json$"
+  "\\.swp$" "~$")
+
+# CPack would take dpkg's architecture, the building machine's; a cross
+# build's packages are for its target.
+if(CMAKE_CROSSCOMPILING)
+  set(numio_debian_architecture_aarch64 arm64)
+  set(numio_debian_architecture_s390x s390x)
+  set(numio_debian_architecture_x86_64 amd64)
+  if(DEFINED numio_debian_architecture_${CMAKE_SYSTEM_PROCESSOR})
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${numio_debian_architecture_${CMAKE_SYSTEM_PROCESSOR}})
+  endif()
+endif()
+
+if(NUMIO_STATIC_PROGRAMS OR CMAKE_CROSSCOMPILING)
+  # Static programs need nothing at run time; and dpkg-shlibdeps knows only
+  # the building machine's libraries, never a cross build's.
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS OFF)
 else()
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+endif()
+
+if(WIN32)
+  include("${CMAKE_CURRENT_LIST_DIR}/package_windows.cmake")
 endif()
 
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Builds tests/install/consumer against a numio installed under a prefix,
 # by its CMake package or by pkg-config, and checks what the program does.
@@ -25,14 +26,21 @@ build_consumer() {
       cp "$work/build/echo_number" "$work/echo_number"
       ;;
     pkg-config)
+      # As a user does for an install under a prefix of their own: its
+      # pkgconfig directory on PKG_CONFIG_PATH, then one compiler command.
       local pc_dir
       pc_dir=$(dirname "$(find "$prefix" -name numio.pc -print -quit)")
-      local cflags libs
-      cflags=$(PKG_CONFIG_LIBDIR="$pc_dir" "$PKG_CONFIG" --cflags numio)
-      libs=$(PKG_CONFIG_LIBDIR="$pc_dir" "$PKG_CONFIG" --libs numio)
-      # shellcheck disable=SC2086 # the flags are lists of words
-      "$CXX" -std=c++20 -Wall -Wextra -Wpedantic -Wconversion -Werror $CXXFLAGS $cflags \
-        "$source/main.cpp" $libs -o "$work/echo_number"
+      # The copy under test, not one installed on the system.
+      local found
+      found=$(PKG_CONFIG_PATH="$pc_dir" "$PKG_CONFIG" --variable=libdir numio)
+      case $found in
+        "$prefix"/*) ;;
+        *) echo "pkg-config took numio from $found, not the copy in $prefix"; return 1 ;;
+      esac
+      cp "$source/main.cpp" "$work/main.cpp"
+      # shellcheck disable=SC2046,SC2086 # the flags are lists of words
+      (cd "$work" && export PKG_CONFIG_PATH="$pc_dir" &&
+        "$CXX" -std=c++20 $CXXFLAGS main.cpp $("$PKG_CONFIG" --cflags --libs numio) -o echo_number)
       ;;
     *)
       echo "unknown mode $mode" >&2

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR SOURCE_DIR: makes the Debian packages of the
-# build with CPack in a temporary directory and checks them: control fields,
-# the file lists, the compressed manuals, and a consumer built against the
-# unpacked development package. Needs VERSION, BINDIR, INCLUDEDIR, LIBDIR,
-# MANDIR, STATIC_PROGRAMS and what consumer.sh needs. With NUMIO_PACKAGE_DIR
-# set, the packages already made there are checked instead.
+# SPDX-License-Identifier: MIT
+# package_test.sh PACKAGE_DIR SOURCE_DIR BUILD_DIR: checks the Debian
+# packages that make_packages.sh made in PACKAGE_DIR (or those in
+# NUMIO_PACKAGE_DIR when set): control fields, the file lists, what Debian
+# asks of every package (copyright, changelog, compression), the manuals and
+# programs, and a consumer built against the unpacked development package.
+# Needs VERSION, RELEASE_DATE, BINDIR, INCLUDEDIR, LIBDIR, MANDIR,
+# STATIC_PROGRAMS, READELF, BUILT_PROGRAMS (the directory of the built
+# programs) and what consumer.sh needs.
 set -euo pipefail
-build=$1 source=$2
+packages=${NUMIO_PACKAGE_DIR:-$1}
+source=$2 build=$3
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
@@ -19,12 +23,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-packages=${NUMIO_PACKAGE_DIR:-}
-if [ -z "$packages" ]; then
-  packages=$scratch/out
-  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$packages" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; exit 1; }
-fi
 architecture=$(dpkg --print-architecture)
 programs_deb=$packages/numio_${VERSION}-1_${architecture}.deb
 dev_deb=$packages/libnumio-dev_${VERSION}-1_${architecture}.deb
@@ -44,9 +42,7 @@ for deb in "$programs_deb" "$dev_deb"; do
   field "$deb" Architecture "$architecture"
   field "$deb" Priority optional
   # A blank line in the control file would end the fields early.
-  for name in Maintainer; do
-    [ -n "$(dpkg-deb -f "$deb" "$name")" ] || fail "$(basename "$deb"): no $name"
-  done
+  [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "$(basename "$deb"): no Maintainer"
   # A synopsis line, then an extended description of several lines.
   description=$(dpkg-deb -f "$deb" Description)
   [ "$(wc -l <<<"$description")" -ge 4 ] ||
@@ -83,8 +79,14 @@ expect_files "$programs_deb" <<END
 -rw-r--r-- root/root ./usr/$MANDIR/man1/listmax.1.gz
 -rw-r--r-- root/root ./usr/$MANDIR/man1/max3.1.gz
 -rw-r--r-- root/root ./usr/$MANDIR/man7/numio.7.gz
+-rw-r--r-- root/root ./usr/share/doc/numio/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/numio/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/numio
 END
 expect_files "$dev_deb" <<END
+-rw-r--r-- root/root ./usr/share/doc/libnumio-dev/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/libnumio-dev/copyright
+-rw-r--r-- root/root ./usr/share/lintian/overrides/libnumio-dev
 -rw-r--r-- root/root ./usr/$INCLUDEDIR/numio/numio.h
 -rw-r--r-- root/root ./usr/$LIBDIR/libnumio.a
 -rw-r--r-- root/root ./usr/$LIBDIR/cmake/numio/numioConfig.cmake
@@ -100,9 +102,72 @@ dpkg-deb -x "$dev_deb" "$root"
 for page in digitsum.1 listmax.1 max3.1 numio.7; do
   packaged=$root/usr/$MANDIR/man${page##*.}/$page.gz
   [ -f "$packaged" ] || continue # already reported with the file list
-  gzip -dc "$packaged" | cmp -s - "$source/docs/$page" ||
-    fail "$page.gz is not docs/$page compressed"
+  gzip -dc "$packaged" | cmp -s - "$build/docs/$page" ||
+    fail "$page.gz is not the page generated from docs/$page"
 done
+
+# Every compressed file as Debian wants it and as a rebuild gives it again:
+# maximum compression (extra flags 02), no file name (flags 00), no time.
+while IFS= read -r -d '' compressed; do
+  header=$(od -An -tx1 -N9 "$compressed" | tr -d ' \n')
+  [ "$header" = 1f8b08000000000002 ] ||
+    fail "${compressed#"$root"/}: gzip header $header, expected 1f8b08000000000002 (gzip -9 -n)"
+done < <(find "$root" -name '*.gz' -print0)
+
+# The copyright file: machine-readable, with the copyright line and the
+# permission text of LICENSE.
+for package in numio libnumio-dev; do
+  copyright=$root/usr/share/doc/$package/copyright
+  [ -f "$copyright" ] || continue
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$package: copyright is not in the machine-readable format"
+  holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+  grep -qx "Copyright: $holder" "$copyright" || fail "$package: copyright does not name '$holder'"
+  # The licence field's text, unindented, is LICENSE from its first term on.
+  sed -n '/^License: /,/^$/{/^License: /d;/^$/d;s/^ \.$//;s/^ //;p}' "$copyright" >"$scratch/terms"
+  sed -n '/^Permission/,$p' "$source/LICENSE" | cmp -s - "$scratch/terms" ||
+    fail "$package: the licence text in copyright is not that of LICENSE"
+done
+
+# The changelog: one entry, this version on the release date.
+for package in numio libnumio-dev; do
+  changelog=$root/usr/share/doc/$package/changelog.Debian.gz
+  [ -f "$changelog" ] || continue
+  gzip -dc "$changelog" >"$scratch/changelog"
+  head -n 1 "$scratch/changelog" | grep -qxF "numio (${VERSION}-1) unstable; urgency=medium" ||
+    fail "$package: changelog begins '$(head -n 1 "$scratch/changelog")'"
+  date=$(LC_ALL=C date -u -R -d "$RELEASE_DATE")
+  tail -n 1 "$scratch/changelog" | grep -q -- "^ -- .* <.*>  $date\$" ||
+    fail "$package: changelog ends '$(tail -n 1 "$scratch/changelog")', expected the date $date"
+done
+
+# What a release build does not need is gone: the compilers' strings and a
+# plain note; and the programs keep every segment of the built ones (RELRO
+# among them), and each object its stack note.
+# sections FILE: the names of its sections, of every member of an archive.
+sections() { "$READELF" -S -W "$1" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p'; }
+# segments FILE: the types of its program headers, on one line.
+segments() {
+  "$READELF" -l -W "$1" |
+    awk '/^Program Headers:/ { on = 1; next } /^$/ { on = 0 } on && $1 != "Type" && $1 != "[Requesting" { printf "%s ", $1 }'
+}
+for program in digitsum listmax max3; do
+  packaged=$root/usr/$BINDIR/$program
+  [ -f "$packaged" ] || continue
+  kept=$(sections "$packaged" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
+  [ -z "$kept" ] || fail "packaged $program keeps $kept"
+  [ "$(segments "$packaged")" = "$(segments "$BUILT_PROGRAMS/$program")" ] ||
+    fail "packaged $program has the segments $(segments "$packaged")but the built one $(segments "$BUILT_PROGRAMS/$program")"
+done
+library=$root/usr/$LIBDIR/libnumio.a
+if [ -f "$library" ]; then
+  kept=$(sections "$library" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
+  [ -z "$kept" ] || fail "packaged libnumio.a keeps $kept"
+  stack_notes=$(sections "$library" | grep -cx '\.note\.GNU-stack' || true)
+  members=$(ar t "$library" | wc -l)
+  [ "$stack_notes" -eq "$members" ] ||
+    fail "libnumio.a: $stack_notes of $members objects keep their stack note"
+fi
 if [ -x "$root/usr/$BINDIR/digitsum" ]; then
   out=$(printf '123\n' | "$root/usr/$BINDIR/digitsum" | od -An -tx1 | tr -d ' \n')
   [ "$out" = 360d0a ] || fail "packaged digitsum gave $out for 123, expected 360d0a"
@@ -113,6 +178,8 @@ fi
 modes=(cmake)
 if command -v "$PKG_CONFIG" >/dev/null 2>&1; then
   modes+=(pkg-config)
+elif [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+  fail "pkg-config not found, and NUMIO_REQUIRE_TOOLS=1: the package's numio.pc must be tried"
 else
   echo "pkg-config not found: the package's numio.pc is not tried"
 fi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one integer and writes it back in decimal: the smallest program that
 // goes through the whole of numio, from conversion to the report line.
 #include <numio/numio.h>
