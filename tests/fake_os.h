@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scripted stand-in for the platform layer: a test says what each request
 // will give and reads back what numio asked the system for.
 #ifndef NUMIO_TESTS_FAKE_OS_H

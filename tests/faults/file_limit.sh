@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Short writes, which strace cannot make (an injected return value skips the
 # call): under a file-size limit the system takes a write only up to the
 # limit and fails the rest with EFBIG. With the limit at every byte of the
 # output in turn, the output must stop exactly there, with no signal, and a
 # result line that did not get out whole must not end with exit status 0.
 #
-#   file_limit.sh PROGRAM WORKDIR
+#   file_limit.sh PROGRAM WORKDIR [LAUNCHER...]
+#
+# LAUNCHER is a command put in front of the program, such as an emulator.
 set -uo pipefail
 
 program=$1
 work=$2
+shift 2
+launcher=("$@")
 name=$(basename "$program")
 limit=1024  # one block of bash's ulimit -f
 efbig=27
@@ -30,13 +35,13 @@ printf 'x\n' >"$work/in.report"
 failures=0
 points=0
 for input in "$work"/in.*; do
-  timeout 10 "$program" <"$input" >"$work/clean" 2>"$work/err"
+  timeout 10 "${launcher[@]}" "$program" <"$input" >"$work/clean" 2>"$work/err"
   clean_status=$?
   size=$(stat -c %s "$work/clean")
   for ((room = 0; room <= size; ++room)); do
     ((++points))
     head -c $((limit - room)) /dev/zero >"$work/out"
-    (ulimit -f 1 && exec timeout 10 "$program" <"$input" >>"$work/out" 2>"$work/err")
+    (ulimit -f 1 && exec timeout 10 "${launcher[@]}" "$program" <"$input" >>"$work/out" 2>"$work/err")
     status=$?
     expected=$clean_status
     ((room == size || clean_status != 0)) || expected=$efbig

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails every system call of one program that can fail, one at a time: for
 # a handful of inputs, the N-th read, write, fcntl and fstat for every N up
 # to what a clean run makes, plus one, once transient (when=N) and once
@@ -122,7 +123,11 @@ for input in "$work"/in.*; do
     for ((n = 1; n <= made + 1; ++n)); do
       for when in "$n" "$n+"; do
         for code in $codes; do
-          injection="$call:error=$code:when=$when"
+          # The stat calls fail as one family: a C library may answer a
+          # failed fstat by asking again with another of them (musl does).
+          injected=$call
+          [ "$call" != "$fstat" ] || injected=%fstat
+          injection="$injected:error=$code:when=$when"
           run "$injection"
           ((++runs))
           hit=$((n <= made))

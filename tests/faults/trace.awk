@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads one strace log (-xx, so every string is \xHH escapes) of a program
 # run and prints what the sweep judges it by, one "key value" a line:
 #   exit N | killed SIGNAL       how the process ended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cases of the real programs that every system runs: one table for the
 // results of each program, one for the environments their standard streams
 // can meet. The POSIX harness (natively, or under qemu-user for another
@@ -150,6 +151,7 @@ enum class sink {
     pipe_without_reader,  // a pipe whose reader has gone
     limited_file,         // a regular file that may not grow past one byte
     socket,               // one end of a connected stream socket
+    directory,            // a directory opened for reading
 };
 
 // In a status column: the system has no such environment.
@@ -200,6 +202,9 @@ inline const std::vector<environment_row> environments = {
     {"OutputToTheFullDevice", source::file, sink::full_device, false, arrival::nothing,
      {28, not_on_this_system}},
     {"OutputAbsent", source::file, sink::absent, false, arrival::nothing, {105, 105}},
+    // A handle of no kind that output can take: given up, as if absent.
+    {"OutputToADirectory", source::file, sink::directory, false, arrival::nothing,
+     {105, not_on_this_system}},
     // Buffered until the end: the write-out at finish fails, which is
     // reported, and the process is not ended by the write itself.
     {"OutputToAPipeWithoutReader", source::file, sink::pipe_without_reader, false,

@@ -1,32 +1,22 @@
+// SPDX-License-Identifier: MIT
 #include "harness.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
-
-#if defined(__linux__)
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#if defined(__x86_64__)
-#define HARNESS_AUDIT_ARCH AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define HARNESS_AUDIT_ARCH AUDIT_ARCH_AARCH64
-#endif
-#endif
 
 extern char** environ;
 
@@ -35,12 +25,36 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
 void check(bool ok, const char* what) {
     if (!ok) fail(what);
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// A command name as execve needs it: a path, searched for in PATH when the
+// name has no slash. Empty when there is no such command.
+std::string find_command(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    std::string path = environment("PATH");
+    if (path.empty()) path = "/usr/bin:/bin";
+    std::istringstream directories(path);
+    for (std::string directory; std::getline(directories, directory, ':');) {
+        const std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+const std::string& strace_command() {
+    static const std::string found = find_command("strace");
+    return found;
 }
 
 // Descriptors 0 to 2 of this process must be taken, or a descriptor opened
@@ -62,10 +76,16 @@ void ignore_broken_pipes() {
     (void)ignored;
 }
 
-int temporary_file() {
-    std::string name = (std::filesystem::temp_directory_path() / "numio-e2e-XXXXXX").string();
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+std::string temporary_name(const char* stem, int& fd) {
+    std::string name = (std::filesystem::temp_directory_path() / stem).string() + "-XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
     check(fd != -1, "mkostemp");
+    return name;
+}
+
+int temporary_file() {
+    int fd = -1;
+    const std::string name = temporary_name("numio-e2e", fd);
     // Unlinked at once: nothing to clean up, whatever happens to the test.
     (void)unlink(name.c_str());
     return fd;
@@ -109,6 +129,14 @@ pipe_ends make_pipe() {
     return {ends[0], ends[1]};
 }
 
+// A connected stream socket, as an inetd-style service is given: ours to
+// read, the other end the program's.
+pipe_ends make_socket() {
+    int ends[2];
+    check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
+    return {ends[0], ends[1]};
+}
+
 // A pty in raw mode, so the line discipline passes every byte unchanged
 // (no LF to CR LF, no echo).
 pipe_ends make_terminal() {
@@ -126,67 +154,26 @@ pipe_ends make_terminal() {
     return {master, slave};
 }
 
-#if defined(HARNESS_AUDIT_ARCH)
-
-sock_filter statement(std::uint32_t code, std::uint32_t k) {
-    return {static_cast<std::uint16_t>(code), 0, 0, k};
+// strace in front of the program: only its writes are traced, to the log,
+// and the nth of them fails.
+std::vector<std::string> strace_words(const write_fault& fault, const std::string& log) {
+    return {strace_command(),
+            "-q",
+            "-o",
+            log,
+            "-xx",
+            "-s",
+            "256",
+            "-e",
+            "trace=write",
+            "-e",
+            "inject=write:error=" + std::string(fault.error) + ":when=" + std::to_string(fault.nth),
+            "--"};
 }
-
-sock_filter jump_unless_equal(std::uint32_t k, std::uint8_t skip) {
-    return {static_cast<std::uint16_t>(BPF_JMP | BPF_JEQ | BPF_K), 0, skip, k};
-}
-
-std::uint32_t low_word(std::size_t offset) {
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    offset += 4;
-#endif
-    return static_cast<std::uint32_t>(offset);
-}
-
-struct fault_filter {
-    sock_filter code[10];
-    sock_fprog program;
-};
-
-// write(1, ..., size) fails with error; every other call goes through.
-void build_filter(fault_filter& filter, write_fault fault) {
-    const std::uint32_t load = BPF_LD | BPF_W | BPF_ABS;
-    const std::uint32_t allow = SECCOMP_RET_ALLOW;
-    const std::uint32_t refuse =
-        SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(fault.error) & SECCOMP_RET_DATA);
-    const sock_filter code[] = {
-        statement(load, offsetof(seccomp_data, arch)),
-        jump_unless_equal(HARNESS_AUDIT_ARCH, 7),
-        statement(load, offsetof(seccomp_data, nr)),
-        jump_unless_equal(__NR_write, 5),
-        statement(load, low_word(offsetof(seccomp_data, args[0]))),
-        jump_unless_equal(1, 3),
-        statement(load, low_word(offsetof(seccomp_data, args[2]))),
-        jump_unless_equal(static_cast<std::uint32_t>(fault.size), 1),
-        statement(BPF_RET | BPF_K, refuse),
-        statement(BPF_RET | BPF_K, allow),
-    };
-    static_assert(sizeof code == sizeof filter.code);
-    std::memcpy(filter.code, code, sizeof code);
-    filter.program = {static_cast<unsigned short>(std::size(filter.code)), filter.code};
-}
-
-bool install_filter(const fault_filter& filter) {
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter.program) == 0;
-}
-
-#else
-
-struct fault_filter {};
-void build_filter(fault_filter&, write_fault) {}
-bool install_filter(const fault_filter&) { return false; }
-
-#endif
 
 // Only async-signal-safe calls from here to exec: the child of fork.
-[[noreturn]] void become_program(const char* program, int in_fd, int out_fd, int err_fd,
-                                 const options& setup, const fault_filter* filter) {
+[[noreturn]] void become_program(char* const* argv, int in_fd, int out_fd, int err_fd,
+                                 const options& setup) {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     (void)sigaction(SIGPIPE, &standard, nullptr);
@@ -212,11 +199,7 @@ bool install_filter(const fault_filter&) { return false; }
         limit.rlim_cur = setup.file_size_limit;
         ok = ok && setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    if (ok && filter != nullptr) ok = install_filter(*filter);
-    if (ok) {
-        char* const argv[] = {const_cast<char*>(program), nullptr};
-        execve(program, argv, environ);
-    }
+    if (ok) execve(argv[0], argv, environ);
     // Standard error must stay empty, so this fails the test.
     static constexpr char message[] = "harness: cannot start the program\n";
     (void)write(2, message, sizeof message - 1);
@@ -225,23 +208,74 @@ bool install_filter(const fault_filter&) { return false; }
 
 }  // namespace
 
-bool write_faults_supported() {
-    static const bool supported = [] {
-        fault_filter filter{};
-        build_filter(filter, {1, EIO});
-        const pid_t pid = fork();
-        if (pid == 0) _exit(install_filter(filter) ? 0 : 1);
-        int status = 0;
-        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
-    }();
-    return supported;
+std::string program_path(cases::program tested) {
+    const std::string directory = environment("NUMIO_PROGRAMS");
+    if (directory.empty()) {
+        throw std::runtime_error(
+            "NUMIO_PROGRAMS is not set: it names the directory holding digitsum, listmax and "
+            "max3");
+    }
+    return directory + "/" + cases::name_of(tested);
 }
 
-process::process(const char* program, std::string_view bytes, options setup)
+const std::vector<std::string>& launcher() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> found;
+        std::istringstream text(environment("NUMIO_LAUNCHER"));
+        for (std::string word; text >> word;) found.push_back(word);
+        return found;
+    }();
+    return words;
+}
+
+input input_from(cases::source from) {
+    switch (from) {
+        case cases::source::file: return input::file;
+        case cases::source::pipe: return input::pipe;
+        case cases::source::null_device: return input::null_device;
+        case cases::source::absent: return input::absent;
+    }
+    throw std::logic_error("no such source");
+}
+
+std::string write_faults_unavailable() {
+    if (!launcher().empty()) {
+        // qemu-user turns some injected failures into a restart loop of the
+        // call: the emulator's doing, not the program's.
+        return "the programs run under " + environment("NUMIO_LAUNCHER") +
+               ", where injected system-call failures do not reach them as they would natively";
+    }
+    if (strace_command().empty()) {
+        if (environment("NUMIO_REQUIRE_TOOLS") == "1") {
+            ADD_FAILURE() << "strace is not in PATH, and NUMIO_REQUIRE_TOOLS asks for it";
+        }
+        return "strace is not in PATH: no write faults can be injected";
+    }
+    return "";
+}
+
+process::process(cases::program tested, std::string_view bytes, options setup)
     : setup_(setup), deadline_(steady::now() + setup.time_limit) {
     occupy_standard_descriptors();
     ignore_broken_pipes();
+
+    // The command, made before fork: the child may only exec it.
+    std::vector<std::string> words = launcher();
+    words.push_back(program_path(tested));
+    if (setup.fault) {
+        if (strace_command().empty()) throw std::runtime_error("a write fault needs strace");
+        int log_fd = -1;
+        trace_path_ = temporary_name("numio-trace", log_fd);
+        (void)close(log_fd);
+        std::vector<std::string> traced = strace_words(*setup.fault, trace_path_);
+        words.insert(words.begin(), traced.begin(), traced.end());
+    }
+    const std::string first = find_command(words.front());
+    if (first.empty()) throw std::runtime_error("no such command: " + words.front());
+    words.front() = first;
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     int child_in = -1;
     switch (setup.in) {
@@ -264,7 +298,7 @@ process::process(const char* program, std::string_view bytes, options setup)
             child_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
             check(child_in != -1, "open /dev/null");
             break;
-        case input::closed:
+        case input::absent:
             break;
     }
 
@@ -275,14 +309,12 @@ process::process(const char* program, std::string_view bytes, options setup)
             file_fd_ = temporary_file();
             child_out = file_fd_;
             break;
-        case output::pipe: {
-            const pipe_ends ends = make_pipe();
-            output_fd_ = ends.read;
-            child_out = ends.write;
-            break;
-        }
+        case output::pipe:
+        case output::socket:
         case output::terminal: {
-            const pipe_ends ends = make_terminal();
+            const pipe_ends ends = setup.out == output::pipe     ? make_pipe()
+                                   : setup.out == output::socket ? make_socket()
+                                                                 : make_terminal();
             output_fd_ = ends.read;
             child_out = ends.write;
             break;
@@ -293,9 +325,14 @@ process::process(const char* program, std::string_view bytes, options setup)
                              O_WRONLY | O_CLOEXEC);
             check(child_out != -1, "open device");
             break;
-        case output::closed:
+        case output::directory:
+            child_out = open(std::filesystem::temp_directory_path().c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            check(child_out != -1, "open a directory");
             break;
-        case output::broken_pipe: {
+        case output::absent:
+            break;
+        case output::pipe_without_reader: {
             const pipe_ends ends = make_pipe();
             (void)close(ends.read);
             child_out = ends.write;
@@ -308,15 +345,9 @@ process::process(const char* program, std::string_view bytes, options setup)
     error_fd_ = error_pipe.read;
     set_nonblocking(error_fd_);
 
-    fault_filter filter{};
-    if (setup.fault) build_filter(filter, *setup.fault);
-
     pid_ = fork();
     check(pid_ != -1, "fork");
-    if (pid_ == 0) {
-        become_program(program, child_in, child_out, error_pipe.write, setup,
-                       setup.fault ? &filter : nullptr);
-    }
+    if (pid_ == 0) become_program(argv.data(), child_in, child_out, error_pipe.write, setup);
     // Only the child holds these now: its exit is seen as the end of them.
     if (child_in >= 0) (void)close(child_in);
     if (child_out >= 0 && child_out != file_fd_) (void)close(child_out);
@@ -333,6 +364,7 @@ process::~process() {
     close_fd(output_fd_);
     close_fd(error_fd_);
     close_fd(file_fd_);
+    if (!trace_path_.empty()) (void)unlink(trace_path_.c_str());
 }
 
 void process::close_fd(int& fd) {
@@ -422,8 +454,8 @@ void process::pump(steady::time_point until) {
             if (got > 0) {
                 sinks[i]->append(chunk, static_cast<std::size_t>(got));
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // End of the pipe, or EIO from a pty master whose slave has
-                // been closed by the exit.
+                // The end of the pipe or socket, or EIO from a pty master
+                // whose slave has been closed by the exit.
                 close_fd(*owners[i]);
             }
         }
@@ -455,11 +487,20 @@ outcome process::wait() {
         result_.output = read_back(file_fd_);
         close_fd(file_fd_);
     }
+    if (!trace_path_.empty()) {
+        const int log_fd = open(trace_path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (log_fd >= 0) {
+            result_.trace = read_back(log_fd);
+            (void)close(log_fd);
+        }
+        (void)unlink(trace_path_.c_str());
+        trace_path_.clear();
+    }
     return result_;
 }
 
-outcome run(const char* program, std::string_view bytes, options setup) {
-    return process(program, bytes, setup).wait();
+outcome run(cases::program tested, std::string_view bytes, options setup) {
+    return process(tested, bytes, setup).wait();
 }
 
 std::string line(std::string_view text) {
@@ -468,99 +509,24 @@ std::string line(std::string_view text) {
     return bytes;
 }
 
-std::string printable(std::string_view bytes) {
-    std::string text = "\"";
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            text += "\\r";
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char escaped[5];
-            (void)std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text + "\"";
-}
-
 ::testing::AssertionResult ended_with(const outcome& result, int status) {
+    const std::string shown = ::testing::PrintToString(result.output);
     if (result.timed_out) {
-        return ::testing::AssertionFailure()
-               << "killed at the time limit; output so far " << printable(result.output);
+        return ::testing::AssertionFailure() << "killed at the time limit; output so far "
+                                             << shown;
     }
     if (!result.exited) {
         return ::testing::AssertionFailure() << "ended by signal " << result.status;
     }
     if (result.status != status) {
         return ::testing::AssertionFailure() << "exit status " << result.status << ", expected "
-                                             << status << "; output " << printable(result.output);
+                                             << status << "; output " << shown;
     }
     if (!result.error.empty()) {
-        return ::testing::AssertionFailure() << "standard error " << printable(result.error);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-namespace {
-
-constexpr std::size_t report_size = 32;
-constexpr std::size_t address_at = 21;
-constexpr std::size_t address_digits = 8;
-
-bool is_upper_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-}  // namespace
-
-std::uint32_t report_address(std::string_view bytes) {
-    if (bytes.size() != report_size) return 0;
-    std::uint32_t address = 0;
-    for (const char c : bytes.substr(address_at, address_digits)) {
-        if (!is_upper_hex(c)) return 0;
-        const int digit = c <= '9' ? c - '0' : c - 'A' + 10;
-        address = address << 4 | static_cast<std::uint32_t>(digit);
-    }
-    return address;
-}
-
-::testing::AssertionResult is_report(std::string_view bytes, int number) {
-    char head[32];
-    (void)std::snprintf(head, sizeof head, "Runtime error%4d at ", number);
-    const std::string_view expected_head(head);
-    const std::string_view tail("\0\r\n", 3);
-    const std::string_view digits = bytes.substr(std::min(bytes.size(), address_at), 8);
-    const bool well_formed = bytes.size() == report_size &&
-                             bytes.substr(0, address_at) == expected_head &&
-                             std::all_of(digits.begin(), digits.end(), is_upper_hex) &&
-                             bytes.substr(address_at + address_digits) == tail;
-    if (!well_formed) {
         return ::testing::AssertionFailure()
-               << printable(bytes) << " is not the report line for " << number;
-    }
-    if (report_address(bytes) == 0) {
-        return ::testing::AssertionFailure() << printable(bytes) << " has the address 0";
+               << "standard error " << ::testing::PrintToString(result.error);
     }
     return ::testing::AssertionSuccess();
-}
-
-void PrintTo(const row& case_row, std::ostream* stream) {
-    *stream << case_row.name << ": " << printable(case_row.input);
-}
-
-void expect_row(const char* program, const row& case_row) {
-    const outcome result = run(program, case_row.input);
-    EXPECT_TRUE(ended_with(result, case_row.status));
-    if (case_row.status == 0) {
-        EXPECT_EQ(printable(result.output), printable(line(case_row.result)));
-    } else {
-        EXPECT_TRUE(is_report(result.output, case_row.status));
-    }
 }
 
 }  // namespace harness

@@ -1,5 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a real process with its standard streams wired to a
 // chosen environment, under a time limit, and collects what it wrote.
+//
+// Which executables and how they start comes from the environment, so that
+// one test executable runs against any build of the programs: NUMIO_PROGRAMS
+// is the directory holding digitsum, listmax and max3, NUMIO_LAUNCHER a
+// command put in front of each (an emulator such as qemu-aarch64, its words
+// separated by spaces), empty or unset for none.
 #ifndef NUMIO_TESTS_PROGRAMS_HARNESS_H
 #define NUMIO_TESTS_PROGRAMS_HARNESS_H
 
@@ -8,46 +15,47 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "cases.h"
 
 namespace harness {
 
-// The executables under test, from the build.
-inline constexpr const char* digitsum = NUMIO_DIGITSUM;
-inline constexpr const char* listmax = NUMIO_LISTMAX;
-inline constexpr const char* max3 = NUMIO_MAX3;
+// NUMIO_PROGRAMS/<name>; throws when NUMIO_PROGRAMS is not set.
+std::string program_path(cases::program tested);
+
+// The words of NUMIO_LAUNCHER; empty for none.
+const std::vector<std::string>& launcher();
 
 enum class input {
     file,         // a regular file holding the bytes
     pipe,         // a pipe fed the bytes, then closed
     open_pipe,    // a pipe fed the bytes and kept open: feed() and close_input()
     null_device,  // /dev/null
-    closed,       // descriptor 0 not open
+    absent,       // descriptor 0 not open
 };
 
-enum class output {
-    file,          // a regular file, read back after the exit
-    pipe,          // a pipe read while the program runs
-    terminal,      // a raw pty: bytes arrive exactly as written
-    null_device,   // /dev/null
-    full_device,   // /dev/full: every write fails with ENOSPC
-    closed,        // descriptor 1 not open
-    broken_pipe,   // a pipe whose reader has gone: EPIPE
-    limited_file,  // a regular file under RLIMIT_FSIZE: EFBIG
-};
+input input_from(cases::source from);
 
-// Every write of exactly size bytes to standard output fails with error,
-// whatever the destination: a device that refuses the result line but takes
-// the report, so that reports after an output failure can be seen.
+// Where standard output goes, as the table names it; sink::directory is
+// one opened for reading.
+using output = cases::sink;
+
+// The nth write of the program fails with error (its name, as in ENOSPC),
+// injected by strace; outcome::trace then holds the program's writes as
+// strace saw them, one a line, every byte of a string as \xHH.
 struct write_fault {
-    std::size_t size;
-    int error;
+    int nth;
+    const char* error;
 };
+
+// Why write faults cannot be injected here (strace is missing, or the
+// programs run under an emulator), or empty when they can. A missing strace
+// is also a failure when NUMIO_REQUIRE_TOOLS=1, as CI sets it.
+std::string write_faults_unavailable();
 
 struct options {
     input in = input::file;
@@ -63,14 +71,12 @@ struct outcome {
     int status = -1;      // the exit status, or the signal when !exited
     std::string output;   // what reached standard output, where it can be read
     std::string error;    // what reached standard error
+    std::string trace;    // with a write fault: the writes that strace saw
 };
-
-// Whether write_fault can be injected on this system.
-bool write_faults_supported();
 
 class process {
   public:
-    process(const char* program, std::string_view bytes, options setup);
+    process(cases::program tested, std::string_view bytes, options setup);
     ~process();
     process(const process&) = delete;
     process& operator=(const process&) = delete;
@@ -94,54 +100,30 @@ class process {
     void flush_input();
     void reap(bool block);
     bool done() const;
-    void close_fd(int& fd);
+    static void close_fd(int& fd);
 
     options setup_;
     std::chrono::steady_clock::time_point deadline_;
     pid_t pid_ = -1;
     bool reaped_ = false;
     int input_fd_ = -1;   // our end of the input pipe
-    int output_fd_ = -1;  // our end of the output pipe or the pty master
+    int output_fd_ = -1;  // our end of the output pipe, socket or pty master
     int error_fd_ = -1;   // our end of the standard error pipe
     int file_fd_ = -1;    // the output file, read back after the exit
+    std::string trace_path_;  // strace's log, removed once read
     bool close_when_fed_ = false;
     bool input_broken_ = false;
     std::string pending_;
     outcome result_;
 };
 
-outcome run(const char* program, std::string_view bytes, options setup = {});
+outcome run(cases::program tested, std::string_view bytes, options setup = {});
 
 // The result line as the programs write it.
 std::string line(std::string_view text);
 
 // A normal exit with this status, in time, and nothing on standard error.
 ::testing::AssertionResult ended_with(const outcome& result, int status);
-
-// Exactly the 32 bytes of the report for number: "Runtime error", the
-// number right-aligned in 4, " at ", 8 upper-case hex digits of a non-zero
-// address, a zero byte, CR LF.
-::testing::AssertionResult is_report(std::string_view bytes, int number);
-
-// The address of a report line (0 when bytes are no report).
-std::uint32_t report_address(std::string_view bytes);
-
-// One row of a program's table: the input, the result line without its
-// CR LF, and the exit status. A non-zero status expects the report line for
-// it as the whole output.
-struct row {
-    std::string name;
-    std::string input;
-    std::string result;
-    int status = 0;
-};
-void PrintTo(const row& case_row, std::ostream* stream);
-
-// The row's input from a file, the output to a file.
-void expect_row(const char* program, const row& case_row);
-
-// Bytes with the unprintable ones escaped, for failure messages.
-std::string printable(std::string_view bytes);
 
 }  // namespace harness
 

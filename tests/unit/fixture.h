@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of every run of numio over the fake: a fresh system, then the
 // first two calls of every program.
 #ifndef NUMIO_TESTS_UNIT_FIXTURE_H
@@ -13,11 +14,12 @@
 // Every use of io_result from a test goes through these two. Outside the
 // file that defines it, GCC checks the thread_local's address for null with
 // the flags of an add that the linker may turn into a lea, and the sanitizer
-// then reports a null pointer that is not there.
-[[gnu::noinline, gnu::no_sanitize("null")]] inline std::int32_t pending_code() noexcept {
+// then reports a null pointer that is not there. (The GNU spelling: Clang
+// knows no_sanitize only so, not as gnu::no_sanitize.)
+__attribute__((noinline, no_sanitize("null"))) inline std::int32_t pending_code() noexcept {
     return numio::io_result;
 }
-[[gnu::noinline, gnu::no_sanitize("null")]] inline void set_pending_code(
+__attribute__((noinline, no_sanitize("null"))) inline void set_pending_code(
     std::int32_t code) noexcept {
     numio::io_result = code;
 }

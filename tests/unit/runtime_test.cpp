@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -7,33 +8,24 @@
 #include "fake_os.h"
 #include "fixture.h"
 #include "numio/numio.h"
+#include "report_check.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct report_fields {
-    std::string number;  // columns 13 to 16
-    std::uint32_t address = 0;
-};
-
-// Checks that writes from first on are exactly a report line and CR LF, in
-// two writes and nothing after them, and takes the line apart.
-report_fields expect_report_from(std::size_t first) {
+// Checks that writes from first on are exactly the report line for number
+// in two writes, its 30 bytes and then CR LF, with nothing after them, and
+// gives its address (0 when there is no such report).
+std::uint32_t expect_report_from(std::size_t first, int number) {
     const auto& writes = fake::os().writes;
     EXPECT_EQ(writes.size(), first + 2);
-    if (writes.size() != first + 2) return {};
+    if (writes.size() != first + 2) return 0;
+    EXPECT_EQ(writes[first].bytes.size(), 30U);
     EXPECT_EQ(writes[first + 1].bytes, "\r\n");
-    const std::string& line = writes[first].bytes;
-    EXPECT_EQ(line.size(), 30U);
-    if (line.size() != 30) return {};
-    EXPECT_EQ(line.substr(0, 13), "Runtime error");
-    EXPECT_EQ(line.substr(17, 4), " at ");
-    EXPECT_EQ(line[29], '\0');
-    const std::string address = line.substr(21, 8);
-    EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << address;
-    if (address.find_first_not_of("0123456789ABCDEF") != std::string::npos) return {};
-    return {line.substr(13, 4), static_cast<std::uint32_t>(std::stoul(address, nullptr, 16))};
+    const std::string line = writes[first].bytes + writes[first + 1].bytes;
+    EXPECT_TRUE(report_check::is_report(line, number));
+    return report_check::address_of(line);
 }
 
 volatile int after_call = 0;
@@ -69,8 +61,7 @@ TEST_F(runtime, CheckReturnsWhileNothingIsPending) {
 
 struct pending_row {
     std::int32_t code;
-    int number;
-    const char* field;  // the number as the report shows it
+    int number;  // the number reported, and the exit status
 };
 
 void PrintTo(const pending_row& row, std::ostream* out) { *out << row.code; }
@@ -81,24 +72,22 @@ TEST_P(reported_code, IsReportedModulo256AndBecomesTheExitStatus) {
     const pending_row& row = GetParam();
     set_pending_code(row.code);
     EXPECT_EQ(fake::run_to_exit([] { numio::check_io(); }), row.number);
-    const report_fields report = expect_report_from(0);
-    EXPECT_EQ(report.number, row.field);
-    EXPECT_EQ(report.address & 1U, 1U);  // a code address, through the platform
+    // A code address, through the platform.
+    EXPECT_EQ(expect_report_from(0, row.number) & 1U, 1U);
     EXPECT_EQ(pending_code(), row.code);
     // Standard output is written through its handle, never opened as a stream.
     EXPECT_EQ(fake::os().output_opens, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, reported_code,
-                         ::testing::Values(pending_row{5, 5, "   5"}, pending_row{106, 106, " 106"},
-                                           pending_row{300, 44, "  44"},
-                                           pending_row{512, 0, "   0"}));
+                         ::testing::Values(pending_row{5, 5}, pending_row{106, 106},
+                                           pending_row{300, 44}, pending_row{512, 0}));
 
 std::uint32_t address_reported(bool pending_on_entry) {
     start_numio();
     set_pending_code(pending_on_entry ? 106 : 0);
     EXPECT_EQ(fake::run_to_exit(check_at_two_sites), 106);
-    return expect_report_from(0).address;
+    return expect_report_from(0, 106);
 }
 
 TEST(runtime_address, NamesTheCheckThatFailed) {
@@ -117,17 +106,40 @@ TEST_F(runtime, BufferedOutputGoesOutBeforeTheReport) {
     EXPECT_EQ(fake::run_to_exit([] { numio::check_io(); }), 106);
     ASSERT_FALSE(fake::os().writes.empty());
     EXPECT_EQ(fake::os().writes[0].bytes, "42\r\n");
-    EXPECT_EQ(expect_report_from(1).number, " 106");
+    expect_report_from(1, 106);
 }
 
-TEST_F(runtime, RunErrorReportsItsNumberAndAddressAndWritesNothingMore) {
+// run_error is open to programs of their own, which may pass 0 as the
+// address: a report must still be written, with a stand-in address.
+struct run_error_row {
+    const char* name;
+    std::uint8_t number;
+    std::uint32_t address;
+    const char* line;  // the report's 29 characters before its zero byte
+};
+
+void PrintTo(const run_error_row& row, std::ostream* out) { *out << row.name; }
+
+class run_error : public numio_table_test<run_error_row> {};
+
+TEST_P(run_error, ReportsItsNumberAndAddressAndWritesNothingMore) {
     numio::write_integer(7);
-    EXPECT_EQ(fake::run_to_exit([] { numio::run_error(5, 0x1234ABCD); }), 5);
+    EXPECT_EQ(fake::run_to_exit([] { numio::run_error(GetParam().number, GetParam().address); }),
+              GetParam().number);
     ASSERT_EQ(fake::os().writes.size(), 3U);
     EXPECT_EQ(fake::os().writes[0].bytes, "7");
-    EXPECT_EQ(fake::os().writes[1].bytes, "Runtime error   5 at 1234ABCD\0"s);
+    EXPECT_EQ(fake::os().writes[1].bytes, GetParam().line + "\0"s);
     EXPECT_EQ(fake::os().writes[2].bytes, "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, run_error,
+    ::testing::Values(
+        run_error_row{"GivenAddress", 5, 0x1234ABCD, "Runtime error   5 at 1234ABCD"},
+        run_error_row{"AddressZero", 5, 0, "Runtime error   5 at 00000001"},
+        run_error_row{"AddressZeroLargestNumber", 255, 0, "Runtime error 255 at 00000001"},
+        run_error_row{"AddressZeroNumberZero", 0, 0, "Runtime error   0 at 00000001"}),
+    [](const auto& row_info) { return std::string(row_info.param.name); });
 
 TEST_F(runtime, FinishWritesTheBufferInOneWriteAndExits0) {
     numio::write_integer(12);
@@ -151,7 +163,6 @@ TEST_F(runtime, FinishWithNothingWrittenWritesNothing) {
 struct final_failure_row {
     int code;
     int number;
-    const char* field;
     bool report_fails;  // the report's own writes fail too
 };
 
@@ -168,23 +179,21 @@ TEST_P(final_write_out, FailingAfterFinishIsARunTimeErrorAtFinish) {
     EXPECT_EQ(fake::run_to_exit([] { numio::finish(); }), row.number);
     ASSERT_FALSE(fake::os().writes.empty());
     EXPECT_EQ(fake::os().writes[0].bytes, "7\r\n");
-    const report_fields report = expect_report_from(1);
-    EXPECT_EQ(report.number, row.field);
-    EXPECT_EQ(report.address & 1U, 1U);
+    EXPECT_EQ(expect_report_from(1, row.number) & 1U, 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, final_write_out,
-                         ::testing::Values(final_failure_row{28, 28, "  28", false},
-                                           final_failure_row{32, 32, "  32", false},
-                                           final_failure_row{300, 44, "  44", false},
-                                           final_failure_row{28, 28, "  28", true}));
+                         ::testing::Values(final_failure_row{28, 28, false},
+                                           final_failure_row{32, 32, false},
+                                           final_failure_row{300, 44, false},
+                                           final_failure_row{28, 28, true}));
 
 std::uint32_t address_of_failed_finish(void (*finish_site)()) {
     start_numio();
     fake::os().write_errors = {28};
     numio::write_integer(7);
     EXPECT_EQ(fake::run_to_exit(finish_site), 28);
-    return expect_report_from(1).address;
+    return expect_report_from(1, 28);
 }
 
 TEST(final_write_out_address, NamesTheFinishCallSite) {
@@ -201,7 +210,7 @@ TEST_F(runtime, APendingRunTimeErrorKeepsItsNumberWhenItsFlushFails) {
     EXPECT_EQ(fake::run_to_exit([] { numio::check_io(); }), 106);
     ASSERT_FALSE(fake::os().writes.empty());
     EXPECT_EQ(fake::os().writes[0].error, 28);
-    EXPECT_EQ(expect_report_from(1).number, " 106");
+    expect_report_from(1, 106);
 }
 
 }  // namespace

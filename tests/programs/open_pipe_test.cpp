@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The programs on a terminal, fed through a pipe that stays open: when each
+// one answers, and when it holds back, while more input may still come.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "cases.h"
+#include "harness.h"
+#include "report_check.h"
+
+namespace {
+
+using cases::program;
+using harness::input;
+using harness::output;
+using namespace std::chrono_literals;
+
+constexpr harness::options open_pipe_to_terminal{.in = input::open_pipe, .out = output::terminal};
+
+// A pipe hands over what has been written so far: a token that reaches the
+// end of one request goes on in the next, and the line comes as soon as the
+// token has ended, with the input still open.
+TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
+    harness::process digitsum(program::digitsum, "12", open_pipe_to_terminal);
+    EXPECT_EQ(digitsum.output_within(200ms), "");
+    EXPECT_TRUE(digitsum.running());
+    ASSERT_TRUE(digitsum.feed("3\r\n"));
+    const harness::outcome result = digitsum.wait();
+    EXPECT_TRUE(harness::ended_with(result, 0));
+    EXPECT_EQ(result.output, "6\r\n");
+}
+
+// The value check comes right after each read: a bad value is reported as
+// soon as it has been read, with standard input still open and three values
+// still due, and nothing reads the input after that.
+TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
+    harness::process listmax(program::listmax, "5\r\n1 x ", open_pipe_to_terminal);
+    const harness::outcome result = listmax.wait();
+    EXPECT_TRUE(harness::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    EXPECT_FALSE(listmax.feed("2 3 4\r\n")) << "the values after the bad one found a reader";
+}
+
+// The one check comes after the third read: a bad first token shows nothing
+// while the program waits for two more tokens or the end of input.
+TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
+    harness::process max3(program::max3, "x ", open_pipe_to_terminal);
+    EXPECT_EQ(max3.output_within(300ms), "");
+    EXPECT_TRUE(max3.running());
+    ASSERT_TRUE(max3.feed("1 "));
+    EXPECT_EQ(max3.output_within(200ms), "");
+    EXPECT_TRUE(max3.running());
+    ASSERT_TRUE(max3.feed("2 "));
+    const harness::outcome result = max3.wait();
+    EXPECT_TRUE(harness::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+}
+
+TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTheInputEnds) {
+    harness::process max3(program::max3, "x 1 ", open_pipe_to_terminal);
+    EXPECT_EQ(max3.output_within(300ms), "");
+    EXPECT_TRUE(max3.running());
+    max3.close_input();
+    const harness::outcome result = max3.wait();
+    EXPECT_TRUE(harness::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Each program's results, the rows of the case table: input from a file,
+// output to a file, exact bytes and exit status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "cases.h"
+#include "harness.h"
+#include "report_check.h"
+
+namespace cases {
+
+void PrintTo(const row& case_row, std::ostream* stream) {
+    *stream << name_of(case_row.tested) << ' ' << case_row.name << ": "
+            << ::testing::PrintToString(case_row.input);
+}
+
+}  // namespace cases
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProgramRow : public ::testing::TestWithParam<cases::row> {};
+
+// The limit is generous: it only stops a hang. A count of 2147483647 must
+// end with the loop's result once the input has ended, not after two
+// billion reads.
+TEST_P(ProgramRow, WritesTheResultLineAndStatus) {
+    const cases::row& case_row = GetParam();
+    const harness::outcome result =
+        harness::run(case_row.tested, case_row.input, {.time_limit = 60s});
+    EXPECT_TRUE(harness::ended_with(result, case_row.status));
+    if (case_row.status == 0) {
+        EXPECT_EQ(result.output, harness::line(case_row.result));
+    } else {
+        EXPECT_TRUE(report_check::is_report(result.output, case_row.status));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgramRow, ::testing::ValuesIn(cases::rows),
+                         [](const auto& row_info) {
+                             return std::string(cases::name_of(row_info.param.tested)) + "_" +
+                                    row_info.param.name;
+                         });
+
+}  // namespace

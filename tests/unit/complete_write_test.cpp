@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// Completing a write over a system write that may take only part of it:
+// whatever the system takes in each call, the bytes must go out once each
+// and in order, and a failure or a system that takes nothing must end it.
+#include "numio/complete_write.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+using numio::os::write_attempt;
+
+// Ten different bytes: a resend of any of them shows in what arrived.
+const std::string data = "0123456789";
+
+constexpr int stalled = 1000 + EIO;  // a code no system write gives
+
+write_attempt took(std::size_t count) { return {count, 0, false}; }
+const write_attempt interrupted{0, EINTR, true};
+write_attempt failed(int error) { return {0, error, false}; }
+
+struct script_row {
+    const char* name;
+    std::vector<write_attempt> steps;  // the last one repeats once they run out
+    int result;
+    std::size_t sent;  // how many of the bytes arrive
+};
+
+void PrintTo(const script_row& row, std::ostream* out) { *out << row.name; }
+
+const script_row script_rows[] = {
+    {"TakenWhole", {took(10)}, 0, 10},
+    {"PartialThenTheRest", {took(3), took(7)}, 0, 10},
+    {"PartialsOfVariousSizes", {took(1), took(4), took(2), took(3)}, 0, 10},
+    {"OneByteAtATime", std::vector<write_attempt>(10, took(1)), 0, 10},
+    {"AllButTheLastByteFirst", {took(9), took(1)}, 0, 10},
+    {"InterruptedFirst", {interrupted, took(10)}, 0, 10},
+    {"InterruptedBetweenPartials", {took(4), interrupted, interrupted, took(6)}, 0, 10},
+    {"TakesNothingThenTheRest", {took(2), took(0), took(0), took(8)}, 0, 10},
+    {"FailsAtOnce", {failed(EIO)}, EIO, 0},
+    {"FailsAfterAPartial", {took(4), failed(ENOSPC)}, ENOSPC, 4},
+    {"FailsAfterAnInterruptedPartial", {took(2), interrupted, took(3), failed(EPIPE)}, EPIPE, 5},
+    {"FileSizeLimitAfterAPartial", {took(6), failed(EFBIG)}, EFBIG, 6},
+    // Without an error, nothing would ever end this: it must give up.
+    {"TakesNothingEver", {took(0)}, stalled, 0},
+    {"TakesNothingEverAfterAPartial", {took(5), took(0)}, stalled, 5},
+    {"InterruptedEver", {took(3), interrupted}, EINTR, 3},
+};
+
+class complete_write : public ::testing::TestWithParam<script_row> {};
+
+TEST_P(complete_write, SendsEachByteOnceInOrderUntilDoneOrFailed) {
+    const script_row& row = GetParam();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::string arrived;
+    std::size_t calls = 0;
+    bool resumed_right = true;
+    const int result = numio::os::complete_write(
+        bytes, data.size(), stalled, [&](const unsigned char* rest, std::size_t left) {
+            // Each call must start right after what has arrived so far.
+            if (rest != bytes + arrived.size() || left != data.size() - arrived.size()) {
+                resumed_right = false;
+            }
+            const write_attempt step = row.steps[std::min(calls, row.steps.size() - 1)];
+            ++calls;
+            arrived.append(reinterpret_cast<const char*>(rest), step.count);
+            return step;
+        });
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(arrived, data.substr(0, row.sent));
+    EXPECT_TRUE(resumed_right) << "a call did not start where the previous one stopped";
+    if (row.result != stalled && row.result != EINTR) {
+        EXPECT_EQ(calls, row.steps.size()) << "calls after the end of the script";
+    } else {
+        // Given up after a bounded run of calls that made no progress.
+        EXPECT_LE(calls, row.steps.size() + numio::os::stalled_write_retries);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, complete_write, ::testing::ValuesIn(script_rows),
+                         [](const auto& row_info) { return std::string(row_info.param.name); });
+
+TEST(complete_write_nothing, MakesNoCall) {
+    bool called = false;
+    EXPECT_EQ(numio::os::complete_write(nullptr, 0, stalled,
+                                        [&](const unsigned char*, std::size_t) {
+                                            called = true;
+                                            return took(0);
+                                        }),
+              0);
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
