@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the test suite. A native build takes the system's package;
 # a cross build compiles the sources that Debian's googletest package puts
 # under /usr/src/googletest with the cross compiler, so that the tests run
@@ -18,5 +19,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # Its own code, its own warnings: not ours to turn into errors.
 set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
 add_subdirectory("${NUMIO_GOOGLETEST_SOURCE}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-add_library(GTest::gtest ALIAS gtest)
-add_library(GTest::gtest_main ALIAS gtest_main)
+# Newer releases give their targets the GTest:: names themselves.
+if(NOT TARGET GTest::gtest)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+endif()

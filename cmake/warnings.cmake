@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warnings every target of this project gets, and nothing imported:
 # chosen by compiler. Whether they are errors is CMAKE_COMPILE_WARNING_AS_ERROR,
 # which CI turns on and a user's build leaves off.

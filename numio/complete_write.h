@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Completing one write-out over a system write that may take only part of
 // what it is given: the one loop that every platform layer uses, apart from
 // the system call itself so that a test can script what that call does.

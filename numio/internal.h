@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the parts of numio share among themselves; never installed.
 #ifndef NUMIO_INTERNAL_H
 #define NUMIO_INTERNAL_H
@@ -14,6 +15,10 @@ inline void record(std::int32_t code) noexcept { io_result = code; }
 // Back to the state of a process that has not touched its streams.
 void reset_input() noexcept;
 void reset_output() noexcept;
+
+// Where the last failed check stands in the source, for a debugger.
+extern const char* volatile failed_check_file;
+extern volatile unsigned failed_check_line;
 
 // Writes out what standard output holds; 0, or the code of the failed write.
 int flush_output() noexcept;

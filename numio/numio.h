@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console number layer: everything a program calls, and nothing else.
 //
 // A program is one straight-line routine:
@@ -21,7 +22,8 @@
 
 namespace numio {
 
-// Codes that numio itself records; every other code is the system's errno.
+// Codes that numio itself records; every other code is the system's own
+// error code of a failed read or write.
 inline constexpr std::int32_t input_unavailable = 104;
 inline constexpr std::int32_t output_unavailable = 105;
 inline constexpr std::int32_t invalid_integer = 106;
@@ -59,17 +61,24 @@ void end_line();
 
 namespace detail {
 // The failing half of check_io, out of line and cold: its return address is
-// the check's own place in the program. Declared as returning, though it
-// never does, so that two checks never share one call, and so one address.
-[[gnu::cold, gnu::noinline]] void check_failed();
+// the check's own place in the program. It is given where the check stands
+// in the source, and keeps it for a debugger, so that no optimiser can take
+// the calls of two checks for one call and give them one address; copies of
+// one check (an unrolled loop) still leave by one call.
+[[noreturn, gnu::cold, gnu::noinline]] void check_failed(const char* file, unsigned line);
 }  // namespace detail
 
 // Returns when io_result is 0; otherwise a run-time error with io_result's
 // low 8 bits, reported at this call site. A check that passes costs a test
-// and a branch, in line.
-[[gnu::always_inline]] inline void check_io() {
-    if (io_result != 0) [[unlikely]]
-        detail::check_failed();
+// and a branch, in line. The code is read past an empty barrier so that the
+// compiler, knowing what an inlined read recorded, cannot copy the failing
+// call onto a path of its own, which would give one check two addresses.
+[[gnu::always_inline]] inline void check_io(const char* file = __builtin_FILE(),
+                                            unsigned line = __builtin_LINE()) {
+    std::int32_t code = io_result;
+    __asm__("" : "+r"(code));
+    if (code != 0) [[unlikely]]
+        detail::check_failed(file, line);
 }
 
 // Ends the process with a report for number at address, which is never 0

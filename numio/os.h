@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform seam: the only operations of numio that reach the system.
 // One source file a system implements them (numio/os_posix.cpp,
 // numio/os_windows.cpp); tests link a scripted fake in their place. No

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform seam over POSIX: the only file of numio that calls the system.
 #include <fcntl.h>
 #include <signal.h>
@@ -30,10 +31,14 @@ constexpr int interrupted_retries = stalled_write_retries;
 void prepare_process() noexcept {
     // A reader that has gone (SIGPIPE) or a file-size limit (SIGXFSZ) must
     // make the write fail with its code, not end the process unreported.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    (void)sigaction(SIGPIPE, &ignore, nullptr);
-    (void)sigaction(SIGXFSZ, &ignore, nullptr);
+    // Blocked, the signals stay pending and harmless until the exit, and one
+    // call blocks both: a system call fewer at every start than ignoring
+    // each.
+    sigset_t signals;
+    (void)sigemptyset(&signals);
+    (void)sigaddset(&signals, SIGPIPE);
+    (void)sigaddset(&signals, SIGXFSZ);
+    (void)sigprocmask(SIG_BLOCK, &signals, nullptr);
 }
 
 bool standard_input_available() noexcept {

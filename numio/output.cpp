@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output: opening, the 128-byte buffer, write_integer, end_line.
 #include <cstddef>
 #include <cstdint>

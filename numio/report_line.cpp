@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numio/report_line.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error report, byte for byte.
 #ifndef NUMIO_REPORT_LINE_H
 #define NUMIO_REPORT_LINE_H

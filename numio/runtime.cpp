@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // io_result, check_io's failing half, run_error, finish: the one end
 // sequence of a process and its run-time error report.
 #include <cstdint>
@@ -64,7 +65,14 @@ void start() noexcept {
     os::prepare_process();
 }
 
-void detail::check_failed() {
+// Where the check that failed stands in the source: nothing reads it but a
+// debugger, and it is what keeps the failing calls of two checks apart.
+const char* volatile detail::failed_check_file = nullptr;
+volatile unsigned detail::failed_check_line = 0;
+
+void detail::check_failed(const char* file, unsigned line) {
+    failed_check_file = file;
+    failed_check_line = line;
     run_error(static_cast<std::uint8_t>(io_result), os::code_address(os::return_address()));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a div 100 + (a div 10) rem 10 + a rem 10: the digit sum for 0 to 999.
 #include <cstdint>
 

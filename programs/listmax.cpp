@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a count, drops the rest of its line, and prints the largest of that
 // many integers, starting from -2147483647.
 #include <cstdint>

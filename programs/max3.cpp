@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the largest of three integers.
 #include <cstdint>
 
