@@ -13,8 +13,5 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 install(TARGETS digitsum listmax max3
   RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
-set(numio_windows_documents "${PROJECT_SOURCE_DIR}/README.md")
-if(EXISTS "${PROJECT_SOURCE_DIR}/LICENSE")
-  list(APPEND numio_windows_documents "${PROJECT_SOURCE_DIR}/LICENSE")
-endif()
-install(FILES ${numio_windows_documents} DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+  DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)

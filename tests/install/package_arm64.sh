@@ -23,13 +23,8 @@ cache=$build/CMakeCache.txt
 [ -f "$cache" ] || { echo "no $cache: configure and package with the preset package-arm64 first"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cache")
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$here/checks.sh"
 
 programs_deb=$build/numio_${version}-1_${architecture}.deb
 dev_deb=$build/libnumio-dev_${version}-1_${architecture}.deb
@@ -38,12 +33,6 @@ for deb in "$programs_deb" "$dev_deb"; do
 done
 echo "checking $programs_deb and $dev_deb"
 
-# field DEB NAME EXPECTED
-field() {
-  local actual
-  actual=$(dpkg-deb -f "$1" "$2")
-  [ "$actual" = "$3" ] || fail "$(basename "$1"): $2 is '$actual', expected '$3'"
-}
 for deb in "$programs_deb" "$dev_deb"; do
   field "$deb" Version "${version}-1"
   field "$deb" Architecture "$architecture"

@@ -15,13 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$here/checks.sh"
 
 architecture=$(dpkg --print-architecture)
 programs_deb=$packages/numio_${VERSION}-1_${architecture}.deb
@@ -31,12 +26,6 @@ for deb in "$programs_deb" "$dev_deb"; do
 done
 echo "checking $programs_deb and $dev_deb"
 
-# field DEB NAME EXPECTED
-field() {
-  local actual
-  actual=$(dpkg-deb -f "$1" "$2")
-  [ "$actual" = "$3" ] || fail "$(basename "$1"): $2 is '$actual', expected '$3'"
-}
 for deb in "$programs_deb" "$dev_deb"; do
   field "$deb" Version "${VERSION}-1"
   field "$deb" Architecture "$architecture"

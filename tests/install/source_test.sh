@@ -7,14 +7,10 @@
 # builds, and passes its example tests. Needs VERSION, CPACK, GENERATOR, CXX.
 set -euo pipefail
 build=$1 source=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$here/checks.sh"
 
 "${CPACK:-cpack}" --config "$build/CPackSourceConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; exit 1; }

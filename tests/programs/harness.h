@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "outcome_check.h"
 
 namespace harness {
 
@@ -123,7 +124,9 @@ outcome run(cases::program tested, std::string_view bytes, options setup = {});
 std::string line(std::string_view text);
 
 // A normal exit with this status, in time, and nothing on standard error.
-::testing::AssertionResult ended_with(const outcome& result, int status);
+inline ::testing::AssertionResult ended_with(const outcome& result, int status) {
+    return outcome_check::ended_with(result, status);
+}
 
 }  // namespace harness
 

@@ -333,20 +333,4 @@ std::string line(std::string_view text) {
     return bytes;
 }
 
-::testing::AssertionResult ended_with(const outcome& result, unsigned long status) {
-    const std::string shown = ::testing::PrintToString(result.output);
-    if (result.timed_out) {
-        return ::testing::AssertionFailure() << "killed at the time limit; output " << shown;
-    }
-    if (result.status != status) {
-        return ::testing::AssertionFailure() << "exit status " << result.status << ", expected "
-                                             << status << "; output " << shown;
-    }
-    if (!result.error.empty()) {
-        return ::testing::AssertionFailure()
-               << "standard error " << ::testing::PrintToString(result.error);
-    }
-    return ::testing::AssertionSuccess();
-}
-
 }  // namespace launcher

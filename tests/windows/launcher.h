@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "cases.h"
+#include "outcome_check.h"
 
 namespace launcher {
 
@@ -60,7 +61,9 @@ bool under_wine();
 std::string line(std::string_view text);
 
 // Ended by itself, with this status, and nothing on standard error.
-::testing::AssertionResult ended_with(const outcome& result, unsigned long status);
+inline ::testing::AssertionResult ended_with(const outcome& result, unsigned long status) {
+    return outcome_check::ended_with(result, status);
+}
 
 }  // namespace launcher
 
