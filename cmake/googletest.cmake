@@ -16,9 +16,12 @@ if(NOT EXISTS "${NUMIO_GOOGLETEST_SOURCE}/CMakeLists.txt")
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-# Its own code, its own warnings: not ours to turn into errors.
-set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
-add_subdirectory("${NUMIO_GOOGLETEST_SOURCE}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+# Its own code, its own warnings: not ours to turn into errors. Only its own:
+# the block keeps the setting from the tests that come after it.
+block()
+  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
+  add_subdirectory("${NUMIO_GOOGLETEST_SOURCE}" "${PROJECT_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+endblock()
 # Newer releases give their targets the GTest:: names themselves.
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)
