@@ -6,6 +6,7 @@
 // mapping of both is held here.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,7 +212,11 @@ TEST_F(seam, AFailedWriteGivesTheSystemsCode) {
 TEST_F(seam, CodeAddressesAreOffsetsIntoTheImage) {
     const auto* base = reinterpret_cast<const unsigned char*>(&__ImageBase);
     EXPECT_EQ(base, reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr)));
-    EXPECT_EQ(numio::os::code_address(base + 0x1234), 0x1234U);
+    // An address inside the image, made from the base's number: the linker's
+    // symbol for the base is only as large as the header that starts there.
+    const auto* inside = reinterpret_cast<const void*>(
+        reinterpret_cast<std::uintptr_t>(base) + 0x1234);
+    EXPECT_EQ(numio::os::code_address(inside), 0x1234U);
     // The base itself would be 0, which means "no error".
     EXPECT_EQ(numio::os::code_address(base), 1U);
 }
