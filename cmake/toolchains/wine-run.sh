@@ -40,4 +40,28 @@ fi
     wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
-exec wine "$@"
+
+# Now and then Wine's own loader fails its check as the run ends ("Inconsistency
+# detected by ld.so"), after the program has done its work: the run is then
+# made again, at most three times in all, and only the last one's output and
+# status count. Standard input, when it is a file, is kept for each attempt.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input=/dev/stdin
+if [ -f /dev/stdin ]; then
+  cat >"$work/in"
+  input=$work/in
+fi
+attempt=1
+while :; do
+  status=0
+  wine "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
+     grep -q "Inconsistency detected by ld.so" "$work/err"; then
+    attempt=$((attempt + 1))
+    continue
+  fi
+  cat "$work/out"
+  cat "$work/err" >&2
+  exit "$status"
+done
