@@ -1,24 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "numio/conversion.h"
 
-#include <array>
-
 namespace numio::detail {
 namespace {
-
-constexpr std::uint8_t not_a_digit = 0xFF;
-
-constexpr std::array<std::uint8_t, 256> hex_digit_values = [] {
-    std::array<std::uint8_t, 256> table{};
-    table.fill(not_a_digit);
-    for (unsigned d = 0; d < 10; ++d)
-        table['0' + d] = static_cast<std::uint8_t>(d);
-    for (unsigned d = 0; d < 6; ++d) {
-        table['a' + d] = static_cast<std::uint8_t>(10 + d);
-        table['A' + d] = static_cast<std::uint8_t>(10 + d);
-    }
-    return table;
-}();
 
 constexpr conversion failed{false, 0};
 
@@ -27,7 +11,7 @@ conversion convert_hexadecimal(const unsigned char* p, const unsigned char* end,
     if (p == end) return failed;
     std::uint32_t bits = 0;
     for (; p != end; ++p) {
-        const std::uint8_t digit = hex_digit_values[*p];
+        const std::uint8_t digit = hexadecimal_digit_values[*p];
         // Leading zeros keep bits at 0, so only significant digits can overflow.
         if (digit == not_a_digit || bits > 0x0FFF'FFFFU) return failed;
         bits = bits << 4U | digit;

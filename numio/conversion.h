@@ -3,10 +3,26 @@
 #ifndef NUMIO_CONVERSION_H
 #define NUMIO_CONVERSION_H
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace numio::detail {
+
+// Per byte value, the value of a hexadecimal digit of either case, or
+// not_a_digit.
+inline constexpr std::uint8_t not_a_digit = 0xFF;
+inline constexpr std::array<std::uint8_t, 256> hexadecimal_digit_values = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(not_a_digit);
+    for (unsigned d = 0; d < 10; ++d)
+        table['0' + d] = static_cast<std::uint8_t>(d);
+    for (unsigned d = 0; d < 6; ++d) {
+        table['a' + d] = static_cast<std::uint8_t>(10 + d);
+        table['A' + d] = static_cast<std::uint8_t>(10 + d);
+    }
+    return table;
+}();
 
 struct conversion {
     bool ok;

@@ -135,7 +135,7 @@ std::int32_t take_continued_token(const unsigned char* p, std::size_t size) noex
     // The input is open and has not ended: of have_byte's work only the
     // fetch is left.
     while (have_next_block()) {
-        if (const detail::token_scan t = kernel::scan_token(token, in.end); t.end != nullptr) {
+        if (const detail::token_scan t = kernel::scan_token(token); t.end != nullptr) {
             // The delimiter after the token stays unconsumed for the next read.
             in.next = t.end;
             return t.value;
@@ -182,7 +182,7 @@ const unsigned char* skip_delimiters(const unsigned char* p) noexcept {
             if (!have_byte()) return 0;
             p = skip_delimiters(in.next);
         } while (p == in.end);
-        if (const detail::token_scan t = kernel::scan_token(p, in.end); t.end != nullptr) {
+        if (const detail::token_scan t = kernel::scan_token(p); t.end != nullptr) {
             in.next = t.end;
             return t.value;
         }
@@ -223,7 +223,7 @@ std::int32_t read_integer() {
     // delimiters off the chain from one token's end to the next one's.
     // Not const: a const result makes GCC 12 test end again even on the
     // path where the kernel has just set it.
-    detail::token_scan t = kernel::scan_token(skip_delimiters(in.next), in.end);
+    detail::token_scan t = kernel::scan_token(skip_delimiters(in.next));
     if (t.end != nullptr) {
         // Followed by a delimiter: the input has not ended.
         in.next = t.end;

@@ -8,15 +8,14 @@
 // token_kernel_sse2.h), each in a namespace named for it:
 //
 //   bool runs_here                 whether this processor can run it
-//   token_scan scan_token(const unsigned char* token,
-//                         const unsigned char* block_end)
+//   token_scan scan_token(const unsigned char* token)
 //
 // token is the first byte of the input that is not a delimiter, in the block
-// or carried in front of it, and block_end is past the block's last byte.
-// The kernel may rely on what the input block guarantees: token is at most
-// block_end, *block_end is a copy of the end-of-input byte (which is not a
-// delimiter, so a token that reaches it is declined), and the 16 bytes in
-// front of token and the 32 from block_end on can be read.
+// or carried in front of it. The kernel needs no block end: it relies on
+// what the input block guarantees instead. A copy of the end-of-input byte
+// follows the block's last byte, and it is not a delimiter, so a token that
+// reaches it is declined; the 16 bytes in front of token and the 32 from the
+// block's end on can be read.
 //
 // Every kernel takes at least an optional sign and 1 to 10 decimal digits,
 // and an optional sign, "$", "x" or "X" and 1 to 8 hexadecimal digits, when

@@ -6,7 +6,6 @@
 #ifndef NUMIO_TOKEN_KERNEL_PORTABLE_H
 #define NUMIO_TOKEN_KERNEL_PORTABLE_H
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,35 +16,20 @@ namespace numio::detail::portable_kernel {
 
 inline constexpr bool runs_here = true;
 
-inline constexpr unsigned char not_a_digit = 0xFF;
-
-inline constexpr std::array<unsigned char, 256> hexadecimal_values = [] {
-    std::array<unsigned char, 256> table{};
-    table.fill(not_a_digit);
-    for (unsigned d = 0; d < 10; ++d)
-        table['0' + d] = static_cast<unsigned char>(d);
-    for (unsigned d = 0; d < 6; ++d) {
-        table['a' + d] = static_cast<unsigned char>(10 + d);
-        table['A' + d] = static_cast<unsigned char>(10 + d);
-    }
-    return table;
-}();
-
 // The digits from p on, when 1 to 8 hexadecimal ones are followed by a
 // delimiter.
 inline token_scan scan_hexadecimal(const unsigned char* p, bool negative) noexcept {
     const unsigned char* const digits = p;
     std::uint32_t bits = 0;
-    for (unsigned digit = 0; (digit = hexadecimal_values[*p]) != not_a_digit; ++p)
+    for (unsigned digit = 0; (digit = hexadecimal_digit_values[*p]) != not_a_digit; ++p)
         bits = bits << 4U | digit;
     if (p == digits || p - digits > 8 || !is_delimiter(*p)) return {nullptr, 0};
     return {p, apply_sign(bits, negative)};
 }
 
-// The copy of 0x1A at block_end is neither a digit nor a delimiter: it ends
+// The copy of 0x1A after the block is neither a digit nor a delimiter: it ends
 // every loop here and declines a token that reaches it.
-inline token_scan scan_token(const unsigned char* token,
-                             [[maybe_unused]] const unsigned char* block_end) noexcept {
+inline token_scan scan_token(const unsigned char* token) noexcept {
     const bool negative = *token == '-';
     const unsigned char* p = token + classes.sign[*token];
     if (classes.hexadecimal_prefix[*p]) return scan_hexadecimal(p + 1, negative);

@@ -123,8 +123,7 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
 // Where a decimal token ends comes from the token's address alone, with the
 // sign counted with the digits, so that the next read can start while this
 // one's digits are still being combined.
-[[gnu::always_inline]] inline token_scan scan_token(
-    const unsigned char* token, [[maybe_unused]] const unsigned char* block_end) noexcept {
+[[gnu::always_inline]] inline token_scan scan_token(const unsigned char* token) noexcept {
     const unsigned char first = *token;
     const std::int64_t minus = classes.minus[first];
     const unsigned sign = classes.sign[first];
@@ -161,7 +160,7 @@ namespace numio::detail::sse2_kernel {
 // name it on every processor and skip it.
 inline constexpr bool runs_here = false;
 
-inline token_scan scan_token(const unsigned char*, const unsigned char*) noexcept {
+inline token_scan scan_token(const unsigned char*) noexcept {
     return {nullptr, 0};
 }
 

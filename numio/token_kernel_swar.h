@@ -113,8 +113,7 @@ inline token_scan scan_hexadecimal(const unsigned char* digits, bool negative) n
     return {after, apply_sign(bits, negative)};
 }
 
-inline token_scan scan_token(const unsigned char* token,
-                             [[maybe_unused]] const unsigned char* block_end) noexcept {
+inline token_scan scan_token(const unsigned char* token) noexcept {
     const unsigned char first = *token;
     const unsigned char* const prefix = token + classes.sign[first];
     if (classes.hexadecimal_prefix[*prefix]) return scan_hexadecimal(prefix + 1, first == '-');

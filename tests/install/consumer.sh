@@ -49,6 +49,20 @@ build_consumer() {
   esac
 }
 
+# consumer_modes: the ways a consumer is built here, into the array modes:
+# by CMake, and by pkg-config where it is found. A missing pkg-config is a
+# failure (fail, from checks.sh) when NUMIO_REQUIRE_TOOLS=1.
+consumer_modes() {
+  modes=(cmake)
+  if command -v "$PKG_CONFIG" >/dev/null 2>&1; then
+    modes+=(pkg-config)
+  elif [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+    fail "pkg-config not found, and NUMIO_REQUIRE_TOOLS=1: the package's numio.pc must be tried"
+  else
+    echo "pkg-config not found: the package's numio.pc is not tried"
+  fi
+}
+
 # check_consumer PROGRAM: a number through and a bad token reported.
 check_consumer() {
   local program=$1 out status

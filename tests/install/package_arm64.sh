@@ -134,14 +134,7 @@ fi
 export GENERATOR=${GENERATOR:-$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")}
 export PKG_CONFIG=${PKG_CONFIG:-pkg-config}
 export CXX=$target-g++ CXXFLAGS=""
-modes=(cmake)
-if command -v "$PKG_CONFIG" >/dev/null 2>&1; then
-  modes+=(pkg-config)
-elif [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
-  fail "pkg-config not found, and NUMIO_REQUIRE_TOOLS=1 asks for every check"
-else
-  echo "pkg-config not found: the package's numio.pc is not tried"
-fi
+consumer_modes
 for mode in "${modes[@]}"; do
   work=$scratch/consumer-$mode
   built=0

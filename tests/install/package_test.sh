@@ -164,14 +164,7 @@ fi
 
 # The unpacked tree stands in for /usr: its CMake package and its .pc file
 # must find their files relative to where they are.
-modes=(cmake)
-if command -v "$PKG_CONFIG" >/dev/null 2>&1; then
-  modes+=(pkg-config)
-elif [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
-  fail "pkg-config not found, and NUMIO_REQUIRE_TOOLS=1: the package's numio.pc must be tried"
-else
-  echo "pkg-config not found: the package's numio.pc is not tried"
-fi
+consumer_modes
 for mode in "${modes[@]}"; do
   if build_consumer "$mode" "$root/usr" "$here/consumer" "$scratch/consumer-$mode"; then
     check_consumer "$scratch/consumer-$mode/echo_number" ||

@@ -27,7 +27,7 @@ using numio::detail::token_scan;
 struct kernel {
     const char* name;
     bool runs_here;
-    token_scan (*scan)(const unsigned char* token, const unsigned char* block_end) noexcept;
+    token_scan (*scan)(const unsigned char* token) noexcept;
 };
 
 void PrintTo(const kernel& k, std::ostream* out) { *out << k.name; }
@@ -220,7 +220,7 @@ class token_kernel : public ::testing::TestWithParam<kernel> {
         const auto size = static_cast<std::size_t>(end - block.token());
         const std::string_view token(reinterpret_cast<const char*>(block.token()), size);
 
-        const token_scan got = GetParam().scan(block.token(), block.end());
+        const token_scan got = GetParam().scan(block.token());
         if (got.end == nullptr) {
             EXPECT_FALSE(every_kernel_takes(token, delimiter_follows)) << "declined";
             return;
