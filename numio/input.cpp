@@ -1,82 +1,102 @@
 // SPDX-License-Identifier: MIT
 // Standard input: 128-byte blocks, the end of input, read_integer, skip_line.
-// Where a token ends, and what a plain one is worth, comes from the token
-// kernel that numio/CMakeLists.txt chose for the processor.
+//
+// Each block is decoded as it arrives, by the decoder that
+// numio/CMakeLists.txt chose for the processor: where its runs of token
+// bytes end, and the values of the plain ones. read_integer hands those out
+// one a call. Everything else, a token that is not plain, one that reaches
+// the end of the block or an end-of-input byte, the rest of a token cut
+// after 32 bytes, and skip_line, takes the one exact path below, byte by
+// byte: skip the delimiters, collect the token, convert it. Decoding reads
+// only bytes already delivered and records nothing, so what a program sees
+// after each call, the values, io_result, input_ended() and the requests
+// made, is what reading byte by byte gives.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "decoder.h"
 #include "numio/conversion.h"
 #include "numio/internal.h"
+#include "numio/kernel/block.h"
 #include "numio/numio.h"
 #include "numio/os.h"
-#include "numio/token_kernel.h"
-#include "numio/token_kernel_portable.h"
-#include "numio/token_kernel_sse2.h"
-#include "numio/token_kernel_swar.h"
 
 namespace numio {
 namespace {
 
-namespace kernel = detail::NUMIO_TOKEN_KERNEL;
-static_assert(kernel::runs_here, "the chosen token kernel is not for this processor");
-
+using detail::block_size;
 using detail::end_of_input_byte;
+using detail::front_margin;
 using detail::is_delimiter;
 using detail::is_token_byte;
+using detail::max_runs;
 using detail::token_capacity;
 
-// Never more than this is taken from the system ahead of what was consumed.
-constexpr std::size_t block_size = 128;
 constexpr unsigned char line_feed = 0x0A;
-
-// The block sits between two margins. In front: a token that runs past the
-// end of a block is moved there, so that the next block continues it in
-// place, and the kernels may read the 16 bytes before a token. Behind: a
-// copy of the end-of-input byte right after the last byte delivered, which
-// ends every scan at the end of the block without a bounds test, and room
-// for the kernels' reads past it.
-constexpr std::size_t front_margin = token_capacity + 16;
-constexpr std::size_t back_margin = 32;
-constexpr unsigned char sentinel = end_of_input_byte;
+constexpr unsigned char space = 0x20;
 
 struct input_stream {
     bool open;
-    bool ended;                 // for good: no request is ever made again
-    const unsigned char* next;  // the first byte of the block not yet consumed
-    const unsigned char* end;   // past the last byte delivered; the sentinel
-    alignas(16) unsigned char area[front_margin + block_size + back_margin];
+    bool ended;  // for good: no request is ever made again
+    // The first byte not consumed, when the runs handed out since are none
+    // (head == settled); otherwise the delimiter after the last one.
+    const unsigned char* next;
+    const unsigned char* end;  // past the last byte delivered: the copy of 0x1A
+    std::uint32_t head;        // the next run of the block to hand out
+    std::uint32_t stop;        // the first run from head on that the exact path takes
+    std::uint32_t settled;     // head when next was set
+    detail::decoded_block runs;
+    alignas(16) unsigned char area[detail::input_area_size];
 };
 
 input_stream in;
 
 unsigned char* block() noexcept { return in.area + front_margin; }
 
-// Consumes a token up to the byte that ended it, which was fetched to find
-// that end: when it is 0x1A, the input has ended there.
-void end_token_at(const unsigned char* after) noexcept {
-    in.next = after;
-    in.ended = *after == end_of_input_byte;
+// The first run from the given one on that is not plain, or max_runs.
+std::uint32_t first_exact_run(std::uint32_t from) noexcept {
+    const std::uint64_t rest = from < max_runs ? in.runs.exact >> from : 0;
+    return rest != 0 ? from + static_cast<std::uint32_t>(std::countr_zero(rest)) : max_runs;
 }
 
-// Consumes nothing, but ends the input for good when *next is 0x1A: left
-// unconsumed, so nothing after it is ever read.
-bool at_end_of_input_byte() noexcept {
-    if (*in.next != end_of_input_byte) return false;
-    in.ended = true;
-    return true;
+// next made the first byte not consumed, for the exact path.
+void settle() noexcept {
+    if (in.head != in.settled) in.next = block() + in.runs.ends[in.head - 1];
+    in.settled = in.head;
 }
 
-// Replaces the used-up block of an open input that has not ended by the
-// next one; false as for have_byte.
-bool have_next_block() noexcept {
+// After the exact path moved next on: the runs that end at or before it are
+// passed. The next one is handed out only if next is not inside it, as it
+// is after a token cut at 32 bytes, whose rest is a token of its own.
+void catch_up() noexcept {
+    std::uint32_t head = in.head;
+    while (head < in.runs.count && block() + in.runs.ends[head] <= in.next)
+        ++head;
+    in.head = head;
+    in.settled = head;
+    const bool inside_run = is_token_byte(*in.next) && is_token_byte(in.next[-1]);
+    in.stop = inside_run ? head : first_exact_run(head);
+}
+
+// The one request for input, and the one place that puts the copy of 0x1A
+// after the bytes delivered, where it ends every scan. carried: how many
+// bytes of a token that the last block ended in the middle of stand in
+// front of the block. False as for have_input.
+bool refill(std::size_t carried) noexcept {
     const os::transfer got = os::read_input(block(), block_size);
+    in.head = 0;
+    in.settled = 0;
+    in.stop = 0;
+    in.runs.count = 0;
+    in.runs.exact = ~std::uint64_t{0};
     if (got.error == 0 && got.count != 0) {
         in.next = block();
         in.end = block() + got.count;
     }
-    // Whatever the request did to the block, the sentinel is back.
-    block()[in.end - block()] = sentinel;
+    // Whatever the request did to the block, the copy of 0x1A is back.
+    block()[in.end - block()] = end_of_input_byte;
     if (got.error != 0) {
         detail::record(got.error);
         return false;
@@ -85,13 +105,18 @@ bool have_next_block() noexcept {
         in.ended = true;
         return false;
     }
-    return !at_end_of_input_byte();
+    // A run at the block's start begins a token unless one is carried.
+    if (carried == 0) block()[-1] = space;
+    detail::decode_block(block(), carried, in.runs);
+    in.stop = first_exact_run(0);
+    return true;
 }
 
-// Makes *next the next unconsumed byte, fetching a block when the last one is
-// used up. False means end of input for this fetch: for good once ended is
-// set, otherwise a failure was recorded and the next call tries again.
-bool have_byte() noexcept {
+// The fetch of one byte: makes *next a byte not yet consumed, opening
+// standard input and asking for the next block when it has to. False is
+// the end of input for this fetch: for good once ended is set, otherwise a
+// failure was recorded and the next fetch tries again.
+bool have_input() noexcept {
     if (!in.open) {
         if (!os::standard_input_available()) {
             detail::record(input_unavailable);
@@ -100,8 +125,40 @@ bool have_byte() noexcept {
         in.open = true;
     }
     if (in.ended) return false;
-    if (in.next == in.end) return have_next_block();
-    return !at_end_of_input_byte();
+    if (in.next == in.end && !refill(0)) return false;
+    if (*in.next == end_of_input_byte) {
+        // Left unconsumed, so nothing after it is ever read.
+        in.ended = true;
+        return false;
+    }
+    return true;
+}
+
+// Makes next the first byte of the next token, skipping delimiters across
+// blocks; false when the input ends first.
+bool find_token() noexcept {
+    while (have_input()) {
+        const unsigned char* p = in.next;
+        while (is_delimiter(*p))
+            ++p;
+        in.next = p;
+        // Otherwise an end-of-input byte, or the copy of it at the block's
+        // end: the fetch tells which.
+        if (is_token_byte(*p)) return true;
+    }
+    return false;
+}
+
+// Moves the size bytes of a token that reach the end of the block in front
+// of it, where the next block continues them, with a delimiter in front: a
+// fixed-size copy through a buffer, safe however the two places overlap.
+const unsigned char* carry(const unsigned char* token, std::size_t size) noexcept {
+    unsigned char* const carried = block() - size;
+    unsigned char bytes[token_capacity];
+    std::memcpy(bytes, token, sizeof bytes);
+    std::memcpy(carried, bytes, sizeof bytes);
+    carried[-1] = space;
+    return carried;
 }
 
 std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
@@ -110,99 +167,47 @@ std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
     return result.value;
 }
 
-// How many token bytes there are from p on, at most limit. The sentinel
-// stops the count at the block's end, so the loop has one test.
-std::size_t token_bytes(const unsigned char* p, std::size_t limit) noexcept {
-    const unsigned char* end = p;
-    while (is_token_byte(*end))
-        ++end;
-    const auto size = static_cast<std::size_t>(end - p);
-    return size < limit ? size : limit;
-}
-
-// The token of size bytes at p that reaches the end of the block, gathered
-// across as many requests as it takes. An end of input, even one from a
-// failed request, ends the token.
-std::int32_t take_continued_token(const unsigned char* p, std::size_t size) noexcept {
-    // Moved in front of the block, where the next block continues it: a
-    // fixed-size copy through a buffer is a few moves, and safe however the
-    // two places overlap.
-    unsigned char* token = block() - size;
-    unsigned char carried[token_capacity];
-    std::memcpy(carried, p, sizeof carried);
-    std::memcpy(token, carried, sizeof carried);
-    in.next = in.end;
-    // The input is open and has not ended: of have_byte's work only the
-    // fetch is left.
-    while (have_next_block()) {
-        if (const detail::token_scan t = kernel::scan_token(token); t.end != nullptr) {
-            // The delimiter after the token stays unconsumed for the next read.
-            in.next = t.end;
-            return t.value;
+// Takes the token that starts at next, across as many blocks as it
+// reaches. It ends after its 32nd byte, without a further fetch: what
+// follows stays in the input. Or it ends at a delimiter, which is put back
+// for the next operation to see, at an end-of-input byte, or where the
+// input ends, even for one fetch only.
+std::int32_t collect_token() noexcept {
+    const unsigned char* token = in.next;
+    std::size_t size = 0;
+    for (;;) {
+        const unsigned char* p = in.next;
+        // The copy of 0x1A after the block stops this at the block's end.
+        const unsigned char* const full = p + (token_capacity - size);
+        while (p != full && is_token_byte(*p))
+            ++p;
+        size += static_cast<std::size_t>(p - in.next);
+        in.next = p;
+        if (size == token_capacity) break;
+        if (p != in.end) {
+            // The byte that ended the token was fetched to find that end.
+            in.ended = *p == end_of_input_byte;
+            break;
         }
-        const std::size_t room = token_capacity - size;
-        const auto count = static_cast<std::size_t>(in.end - block());
-        const std::size_t taken = token_bytes(block(), room);
-        if (taken == room) {
-            // Full without a further fetch: what follows stays in the input.
-            in.next = block() + taken;
-            return convert(token, size + taken);
+        token = carry(token, size);
+        if (!refill(size)) break;
+        // The block's decoder took the carried token with its first run.
+        if (in.stop != 0) {
+            in.head = 1;
+            return in.runs.values[0];
         }
-        if (taken < count) {
-            // The delimiter after the token stays unconsumed for the next read.
-            end_token_at(block() + taken);
-            return convert(token, size + taken);
-        }
-        // The whole block belongs to the token, and it has room for more.
-        size += taken;
-        std::memmove(block() - size, token, size);
-        token = block() - size;
-        in.next = in.end;
     }
+    catch_up();
     return convert(token, size);
 }
 
-// The first byte from p on that is not a delimiter; the sentinel stops the
-// scan at the block's end.
-const unsigned char* skip_delimiters(const unsigned char* p) noexcept {
-    while (is_delimiter(*p))
-        ++p;
-    return p;
-}
-
-// read_integer once the kernel declined the token after the delimiters
-// from next on: the token reaches the end of the block or the end-of-input
-// byte, or is of another form. Its start is found again rather than carried
-// over the kernel's call.
-[[gnu::noinline]] std::int32_t read_integer_slowly() noexcept {
-    const unsigned char* p = skip_delimiters(in.next);
-    if (p == in.end) {
-        do {
-            in.next = in.end;
-            if (!have_byte()) return 0;
-            p = skip_delimiters(in.next);
-        } while (p == in.end);
-        if (const detail::token_scan t = kernel::scan_token(p); t.end != nullptr) {
-            in.next = t.end;
-            return t.value;
-        }
-    }
-    if (*p == end_of_input_byte) {
-        // Left unconsumed, so nothing after it is ever read.
-        in.next = p;
-        in.ended = true;
-        return 0;
-    }
-    const std::size_t size = token_bytes(p, token_capacity);
-    if (size == token_capacity) {
-        // Full without a further fetch: what follows stays in the input.
-        in.next = p + size;
-        return convert(p, size);
-    }
-    if (p + size == in.end) return take_continued_token(p, size);
-    // The delimiter after the token stays unconsumed for the next read.
-    end_token_at(p + size);
-    return convert(p, size);
+// read_integer when no decoded run is to be handed out next.
+[[gnu::noinline]] std::int32_t read_integer_exactly() noexcept {
+    settle();
+    if (!find_token()) return 0;
+    // A block fetched on the way was decoded: its first token with it.
+    if (in.head != in.stop) return in.runs.values[in.head++];
+    return collect_token();
 }
 
 }  // namespace
@@ -211,38 +216,32 @@ void detail::reset_input() noexcept {
     in = input_stream{};
     in.next = block();
     in.end = block();
-    block()[0] = sentinel;
+    in.runs.exact = ~std::uint64_t{0};
+    block()[0] = end_of_input_byte;
+    block()[-1] = space;
 }
 
 bool input_ended() noexcept { return in.ended; }
 
 std::int32_t read_integer() {
-    // The common case stays short: a few delimiters, then a plain token
-    // inside the block. The sentinel stops the scan at the block's end.
-    // Branches, not arithmetic: predicted, they keep the loads of the
-    // delimiters off the chain from one token's end to the next one's.
-    // Not const: a const result makes GCC 12 test end again even on the
-    // path where the kernel has just set it.
-    detail::token_scan t = kernel::scan_token(skip_delimiters(in.next));
-    if (t.end != nullptr) {
-        // Followed by a delimiter: the input has not ended.
-        in.next = t.end;
-        return t.value;
-    }
-    return read_integer_slowly();
+    if (in.head != in.stop) return in.runs.values[in.head++];
+    return read_integer_exactly();
 }
 
 void skip_line() {
-    while (have_byte()) {
+    settle();
+    while (have_input()) {
         const unsigned char* p = in.next;
-        while (p != in.end && *p != line_feed && *p != end_of_input_byte)
+        // The copy of 0x1A stops this at the block's end.
+        while (*p != line_feed && *p != end_of_input_byte)
             ++p;
         in.next = p;
-        if (p != in.end && *p == line_feed) {
-            ++in.next;
-            return;
+        if (*p == line_feed) {
+            in.next = p + 1;
+            break;
         }
     }
+    catch_up();
 }
 
 }  // namespace numio
