@@ -37,21 +37,24 @@ using detail::token_capacity;
 constexpr unsigned char line_feed = 0x0A;
 constexpr unsigned char space = 0x20;
 
+// The decoded runs of the block, with decoded.next the next to hand out and
+// decoded.stop the first from there on that the exact path takes.
 struct input_stream {
     bool open;
     bool ended;  // for good: no request is ever made again
-    // The first byte not consumed, when the runs handed out since are none
-    // (head == settled); otherwise the delimiter after the last one.
+    // The first byte not consumed, when no run was handed out since it was
+    // set (decoded.next == settled); otherwise the delimiter after the last
+    // run handed out.
     const unsigned char* next;
     const unsigned char* end;  // past the last byte delivered: the copy of 0x1A
-    std::uint32_t head;        // the next run of the block to hand out
-    std::uint32_t stop;        // the first run from head on that the exact path takes
-    std::uint32_t settled;     // head when next was set
+    std::uint32_t settled;     // decoded.next when next was set
     detail::decoded_block runs;
     alignas(16) unsigned char area[detail::input_area_size];
 };
 
 input_stream in;
+using detail::decoded;
+static_assert(sizeof decoded.values / sizeof decoded.values[0] == max_runs);
 
 unsigned char* block() noexcept { return in.area + front_margin; }
 
@@ -61,23 +64,43 @@ std::uint32_t first_exact_run(std::uint32_t from) noexcept {
     return rest != 0 ? from + static_cast<std::uint32_t>(std::countr_zero(rest)) : max_runs;
 }
 
+// Where run k of the block ends: the delimiter after it.
+const unsigned char* end_of_run(std::uint32_t k) noexcept {
+    const std::uint64_t low = in.runs.ends[0];
+    const std::uint64_t high = in.runs.ends[1];
+    if (k + 1 == in.runs.count) {
+        // The last, as after every run of a block was handed out.
+        return block() + (high != 0 ? 127 - std::countl_zero(high) : 63 - std::countl_zero(low));
+    }
+    std::uint64_t word = low;
+    std::size_t base = 0;
+    if (const auto in_low = static_cast<std::uint32_t>(std::popcount(low)); k >= in_low) {
+        k -= in_low;
+        word = high;
+        base = 64;
+    }
+    for (; k != 0; --k)
+        word &= word - 1;
+    return block() + base + static_cast<std::size_t>(std::countr_zero(word));
+}
+
 // next made the first byte not consumed, for the exact path.
 void settle() noexcept {
-    if (in.head != in.settled) in.next = block() + in.runs.ends[in.head - 1];
-    in.settled = in.head;
+    if (decoded.next != in.settled) in.next = end_of_run(decoded.next - 1);
+    in.settled = decoded.next;
 }
 
 // After the exact path moved next on: the runs that end at or before it are
 // passed. The next one is handed out only if next is not inside it, as it
 // is after a token cut at 32 bytes, whose rest is a token of its own.
 void catch_up() noexcept {
-    std::uint32_t head = in.head;
-    while (head < in.runs.count && block() + in.runs.ends[head] <= in.next)
-        ++head;
-    in.head = head;
-    in.settled = head;
+    std::uint32_t k = decoded.next;
+    while (k < in.runs.count && end_of_run(k) <= in.next)
+        ++k;
+    decoded.next = k;
+    in.settled = k;
     const bool inside_run = is_token_byte(*in.next) && is_token_byte(in.next[-1]);
-    in.stop = inside_run ? head : first_exact_run(head);
+    decoded.stop = inside_run ? k : first_exact_run(k);
 }
 
 // The one request for input, and the one place that puts the copy of 0x1A
@@ -86,9 +109,9 @@ void catch_up() noexcept {
 // front of the block. False as for have_input.
 bool refill(std::size_t carried) noexcept {
     const os::transfer got = os::read_input(block(), block_size);
-    in.head = 0;
+    decoded.next = 0;
+    decoded.stop = 0;
     in.settled = 0;
-    in.stop = 0;
     in.runs.count = 0;
     in.runs.exact = ~std::uint64_t{0};
     if (got.error == 0 && got.count != 0) {
@@ -107,8 +130,8 @@ bool refill(std::size_t carried) noexcept {
     }
     // A run at the block's start begins a token unless one is carried.
     if (carried == 0) block()[-1] = space;
-    detail::decode_block(block(), carried, in.runs);
-    in.stop = first_exact_run(0);
+    detail::decode_block(block(), carried, in.runs, decoded.values);
+    decoded.stop = first_exact_run(0);
     return true;
 }
 
@@ -192,28 +215,32 @@ std::int32_t collect_token() noexcept {
         token = carry(token, size);
         if (!refill(size)) break;
         // The block's decoder took the carried token with its first run.
-        if (in.stop != 0) {
-            in.head = 1;
-            return in.runs.values[0];
+        if (decoded.stop != 0) {
+            decoded.next = 1;
+            return decoded.values[0];
         }
     }
     catch_up();
     return convert(token, size);
 }
 
+}  // namespace
+
+constinit detail::decoded_values detail::decoded{};
+
 // read_integer when no decoded run is to be handed out next.
-[[gnu::noinline]] std::int32_t read_integer_exactly() noexcept {
+std::int32_t detail::read_integer_exactly() noexcept {
     settle();
     if (!find_token()) return 0;
     // A block fetched on the way was decoded: its first token with it.
-    if (in.head != in.stop) return in.runs.values[in.head++];
+    if (decoded.next != decoded.stop) return decoded.values[decoded.next++];
     return collect_token();
 }
 
-}  // namespace
-
 void detail::reset_input() noexcept {
     in = input_stream{};
+    decoded.next = 0;
+    decoded.stop = 0;
     in.next = block();
     in.end = block();
     in.runs.exact = ~std::uint64_t{0};
@@ -222,11 +249,6 @@ void detail::reset_input() noexcept {
 }
 
 bool input_ended() noexcept { return in.ended; }
-
-std::int32_t read_integer() {
-    if (in.head != in.stop) return in.runs.values[in.head++];
-    return read_integer_exactly();
-}
 
 void skip_line() {
     settle();

@@ -7,7 +7,8 @@
 // chosen folder on the include path, and input.cpp includes its decoder.h,
 // which gives
 //
-//   void decode_block(const unsigned char* block, std::size_t carried, decoded_block& runs)
+//   void decode_block(const unsigned char* block, std::size_t carried,
+//                     decoded_block& runs, std::int32_t* values)
 //
 // block is the first byte that the last request delivered. A copy of the
 // end-of-input byte follows the last byte delivered, at most block_size on,
@@ -20,7 +21,7 @@
 //
 // The decoder finds every run of token bytes that ends before that limit,
 // in order, and for each, where it ends and, when it is a plain token, its
-// value. Which runs are plain is the decoder's choice, with one rule: a
+// value, which goes to values[k] for the k-th run. Which runs are plain is the decoder's choice, with one rule: a
 // plain run is a token that converts, of at most token_capacity bytes, and
 // its value is the conversion's. Every decoder takes at least an optional
 // sign and 1 to 10 decimal digits, and an optional sign, "$", "x" or "X"
@@ -81,15 +82,23 @@ constexpr bool is_delimiter(unsigned char b) noexcept { return classes.delimiter
 // A run and the delimiter after it take two bytes at least.
 inline constexpr std::size_t max_runs = block_size / 2;
 
-// The runs of one block that end before its limit, in order.
+// The runs of one block that end before its limit.
 struct decoded_block {
     std::uint32_t count;
-    // Bit k set: run k is not plain, and the reads take it token by token.
+    // Bit k set: run k is not plain, and the reads take it byte by byte.
     // Every bit from count up is set.
     std::uint64_t exact;
-    std::array<std::int32_t, max_runs> values;  // of the plain runs
-    std::array<std::uint8_t, max_runs> ends;    // the offset of the delimiter after each
+    // Bit i of the block's bytes set: a run ends there, right before the
+    // delimiter at byte i.
+    std::array<std::uint64_t, 2> ends;
 };
+
+// The number of runs, and which are not plain: every bit from count up is
+// set too.
+inline void set_count(decoded_block& runs, std::size_t count, std::uint64_t exact) noexcept {
+    runs.count = static_cast<std::uint32_t>(count);
+    runs.exact = count == max_runs ? exact : exact | ~std::uint64_t{0} << count;
+}
 
 }  // namespace numio::detail
 

@@ -7,9 +7,8 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-
-#include "numio/kernel/block.h"
 
 namespace numio::detail {
 
@@ -28,52 +27,69 @@ constexpr mask128 bits_below(unsigned n) noexcept {
     return n >= 128 ? ~mask128{0} : (mask128{1} << n) - 1;
 }
 
-constexpr unsigned lowest_bit(mask128 m) noexcept {
-    const std::uint64_t low = low_word(m);
-    return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
-                    : 64 + static_cast<unsigned>(std::countr_zero(high_word(m)));
-}
-
-constexpr unsigned highest_bit(mask128 m) noexcept {
-    const std::uint64_t high = high_word(m);
-    return high != 0 ? 127 - static_cast<unsigned>(std::countl_zero(high))
-                     : 63 - static_cast<unsigned>(std::countl_zero(low_word(m)));
-}
-
-// The bytes before the limit that are delimiters; everything from the limit
-// on counts as token bytes, so that no run ends there.
+// The block's bytes as the runs see them: those before the limit that are
+// delimiters, and which bytes are not digits. From the limit on every byte
+// counts as a token byte, so that no run ends there.
 struct run_masks {
     mask128 delimiters;
     mask128 not_digits;  // of every byte; only token bytes' bits are asked
+    mask128 within;      // the bytes before the limit
     bool carried;        // the byte in front of the block is a token byte
 };
 
-// Bit i: byte i is the delimiter right after a run.
-constexpr mask128 run_ends(const run_masks& m) noexcept {
-    const mask128 tokens = ~m.delimiters;
-    return m.delimiters & (tokens << 1U | mask128{m.carried});
+// Bit i: the byte before byte i is a token byte.
+constexpr mask128 after_tokens(const run_masks& m) noexcept {
+    return ~m.delimiters << 1U | mask128{m.carried};
 }
 
-// Whether every run that ends in the block, but a carried one, is plain
-// decimal for the block-wide conversion: fewer than sixteen bytes, and
-// digits only, but for its first byte when it has two or more. That byte
-// the conversion checks itself, by its value.
-constexpr bool runs_look_decimal(const run_masks& m) noexcept {
-    if (m.delimiters == 0) return true;  // not one run ends here
-    const mask128 tokens = ~m.delimiters;
-    const mask128 starts = tokens & ~(tokens << 1U | mask128{m.carried});
-    const mask128 lasts = tokens & m.delimiters >> 1U;
-    // Only the runs that end in the block count: those before the last
-    // delimiter; a carried run, before the first one, is converted apart.
-    mask128 region = bits_below(highest_bit(m.delimiters));
-    if (m.carried) region &= ~bits_below(lowest_bit(m.delimiters));
-    const mask128 misplaced = tokens & m.not_digits & ~(starts & ~lasts);
+// Bit i: byte i is the delimiter right after a run.
+constexpr mask128 run_ends(const run_masks& m) noexcept {
+    return m.delimiters & after_tokens(m);
+}
+
+// Bit i: byte i is the first of a run that starts in the block.
+constexpr mask128 run_starts(const run_masks& m) noexcept {
+    return ~m.delimiters & ~after_tokens(m);
+}
+
+// Whether every run that ends in the block, but a carried one converted on
+// its own, is plain decimal for the block-wide conversion: fewer than
+// sixteen bytes, and digits only, but for its first byte when it has two
+// or more. That byte the conversion checks itself, by its value. The last
+// run, which goes on past the block, counts too: for decimal input it
+// passes, and where it does not, the runs are only checked one by one.
+// Word by word, which the compiler does better than with the 128-bit type.
+inline bool runs_look_decimal(const run_masks& m, bool carried_apart) noexcept {
+    const std::uint64_t delimiters_low = low_word(m.delimiters);
+    const std::uint64_t delimiters_high = high_word(m.delimiters);
+    const std::uint64_t tokens_low = ~delimiters_low;
+    const std::uint64_t tokens_high = ~delimiters_high;
+    // A byte that is not a digit is misplaced in a run unless it is the
+    // first of two or more: a token byte stands before it, or a delimiter
+    // after it.
+    const std::uint64_t neighbours_low =
+        tokens_low << 1U | std::uint64_t{m.carried} | delimiters_low >> 1U | delimiters_high << 63U;
+    const std::uint64_t neighbours_high =
+        tokens_high << 1U | tokens_low >> 63U | delimiters_high >> 1U;
+    std::uint64_t wrong_low = tokens_low & low_word(m.not_digits) & neighbours_low;
+    std::uint64_t wrong_high = tokens_high & high_word(m.not_digits) & neighbours_high;
     // Bit i set when bytes i to i + 15 are all token bytes.
-    mask128 sixteen = tokens & tokens >> 1U;
-    sixteen &= sixteen >> 2U;
-    sixteen &= sixteen >> 4U;
-    sixteen &= sixteen >> 8U;
-    return ((misplaced | sixteen) & region) == 0;
+    std::uint64_t sixteen_low = tokens_low;
+    std::uint64_t sixteen_high = tokens_high;
+    for (const unsigned step : {1U, 2U, 4U, 8U}) {
+        sixteen_low &= sixteen_low >> step | sixteen_high << (64 - step);
+        sixteen_high &= sixteen_high >> step;
+    }
+    wrong_low |= sixteen_low;
+    wrong_high |= sixteen_high;
+    if (m.within != ~mask128{0} || carried_apart) [[unlikely]] {
+        mask128 region = m.within;
+        // A carried run, before the first delimiter, is converted on its own.
+        if (carried_apart) region &= ~((m.delimiters & (0 - m.delimiters)) - 1);
+        wrong_low &= low_word(region);
+        wrong_high &= high_word(region);
+    }
+    return (wrong_low | wrong_high) == 0;
 }
 
 // Per byte value, for the first byte of a run that looks decimal: all ones
@@ -88,22 +104,6 @@ inline constexpr std::array<std::int64_t, 256> decimal_first_bytes = [] {
     table['-'] = -1;
     return table;
 }();
-
-// The number of runs, and which are not plain: every bit from count up is
-// set too.
-inline void set_count(decoded_block& runs, unsigned count, std::uint64_t exact) noexcept {
-    runs.count = count;
-    runs.exact = count == max_runs ? exact : exact | ~std::uint64_t{0} << count;
-}
-
-// Calls each(offset) for every set bit of ends, lowest first.
-template <typename Each>
-[[gnu::always_inline]] inline void for_each_end(mask128 ends, Each each) {
-    for (std::uint64_t word = low_word(ends); word != 0; word &= word - 1)
-        each(static_cast<unsigned>(std::countr_zero(word)));
-    for (std::uint64_t word = high_word(ends); word != 0; word &= word - 1)
-        each(64 + static_cast<unsigned>(std::countr_zero(word)));
-}
 
 }  // namespace numio::detail
 

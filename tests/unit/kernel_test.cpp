@@ -101,13 +101,17 @@ void expect_decoded(const block_case& c) {
     ASSERT_LE(c.bytes.size(), block_size);
     input_block area(c.carried, c.bytes);
     decoded_block got{};
-    numio::detail::decode_block(area.block(), area.carried(), got);
+    std::array<std::int32_t, numio::detail::max_runs> values{};
+    numio::detail::decode_block(area.block(), area.carried(), got, values.data());
     const std::vector<run> want = runs_by_the_rules(c.carried, c.bytes);
     ASSERT_EQ(got.count, want.size()) << "how many runs end in the block";
+    std::array<std::uint64_t, 2> ends{};
+    for (const run& r : want)
+        ends[r.end / 64] |= std::uint64_t{1} << (r.end % 64);
+    EXPECT_EQ(got.ends, ends) << "where the runs end";
     for (std::size_t k = 0; k < want.size(); ++k) {
         const run& r = want[k];
         SCOPED_TRACE("run " + std::to_string(k) + " \"" + r.bytes + "\"");
-        EXPECT_EQ(got.ends[k], r.end) << "where it ends";
         const bool plain = (got.exact >> k & 1U) == 0;
         if (!plain) {
             EXPECT_FALSE(every_decoder_takes(r.bytes)) << "left to the exact path";
@@ -117,7 +121,7 @@ void expect_decoded(const block_case& c) {
         const numio::detail::conversion expected = numio::detail::convert_token(
             reinterpret_cast<const unsigned char*>(r.bytes.data()), r.bytes.size());
         EXPECT_TRUE(expected.ok) << "plain, but it does not convert";
-        EXPECT_EQ(got.values[k], expected.value);
+        EXPECT_EQ(values[k], expected.value);
     }
     for (std::size_t k = want.size(); k < numio::detail::max_runs; ++k)
         EXPECT_EQ(got.exact >> k & 1U, 1U) << "run " << k << " is past the last";
@@ -183,6 +187,9 @@ std::vector<block_case> edge_cases() {
         {"carried negative", "-2147483", "648\n"},
         {"carried negative hexadecimal", "-$8000", "0000\n"},
         {"carried sign", "-", "7 "},
+        {"carried lone sign", "+", " 5 "},
+        {"carried lone sign, ended by 0x1A", "-", "\x1A" "5 "},
+        {"carried lone digit", "7", " 5 "},
         {"carried, ended by the block's first byte", "-$F", "\nF"},
         {"carried, ended by 0x1A at the block's start", "12", "\x1A 3 "},
         {"carried up to the block's end", "12", "34"},

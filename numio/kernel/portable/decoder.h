@@ -53,10 +53,11 @@ inline token_value take_token(const unsigned char* token, const unsigned char* a
 }  // namespace portable
 
 [[gnu::noinline]] inline void decode_block(const unsigned char* block, std::size_t carried,
-                                           decoded_block& runs) noexcept {
+                                           decoded_block& runs, std::int32_t* values) noexcept {
     const unsigned char* p = block - carried;
-    unsigned k = 0;
+    std::size_t k = 0;
     std::uint64_t exact = 0;
+    runs.ends = {0, 0};
     for (;;) {
         while (is_delimiter(*p))
             ++p;
@@ -67,13 +68,13 @@ inline token_value take_token(const unsigned char* token, const unsigned char* a
         // run, if any, does not end here.
         if (!is_delimiter(*p)) break;
         const portable::token_value t = portable::take_token(token, p);
-        runs.values[k] = t.value;
-        runs.ends[k] = static_cast<std::uint8_t>(p - block);
+        values[k] = t.value;
+        const auto end = static_cast<std::size_t>(p - block);
+        runs.ends[end / 64] |= std::uint64_t{1} << (end % 64);
         exact |= std::uint64_t{!t.plain} << k;
         ++k;
     }
-    runs.count = k;
-    runs.exact = k == max_runs ? exact : exact | ~std::uint64_t{0} << k;
+    set_count(runs, k, exact);
 }
 
 }  // namespace numio::detail

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The block decoder for x86-64 (SSE2). Eight loads give the block's masks;
-// the runs' ends come from them by bit scans. When every run looks decimal,
-// all of them are converted without a branch of their own and their values
-// checked together; otherwise each is checked and converted on its own.
+// The block decoder for x86-64 (SSE2). Eight loads give the block's masks,
+// and the runs' starts and ends come from them by bit scans. When every run
+// looks decimal, all of them are converted without a branch of their own
+// and their values checked together; otherwise each is checked and
+// converted on its own.
 #ifndef NUMIO_KERNEL_SSE2_DECODER_H
 #define NUMIO_KERNEL_SSE2_DECODER_H
 
@@ -19,6 +20,15 @@ namespace numio::detail {
 
 namespace sse2 {
 
+// The place of word's lowest set bit; word is not 0. As tzcnt: every x86-64
+// processor runs it, as bsf where it does not know it, and the compiler
+// would add a sign extension and a cleared register to each.
+[[gnu::always_inline]] inline std::size_t lowest_bit(std::uint64_t word) noexcept {
+    std::size_t place = 0;
+    __asm__("tzcnt %1, %0" : "=r"(place) : "r"(word) : "cc");
+    return place;
+}
+
 // Where the first end-of-input byte stands among the block's bytes, or
 // block_size. Apart, as few blocks have one: a full block's copy of it lies
 // past the end.
@@ -31,9 +41,18 @@ namespace sse2 {
     return block_size;
 }
 
-inline run_masks block_masks(const unsigned char* block, bool carried) noexcept {
+// Whether the size bytes from token on are digits, but the first; size is
+// below 16, and the sixteen bytes before token + size can be read.
+[[gnu::always_inline]] inline bool digits_but_first(const unsigned char* token,
+                                                    std::size_t size) noexcept {
+    const unsigned not_digits = 0xFFFFU & ~bytes_in_range(load_sixteen(token + size - 16), '0', 10);
+    return (not_digits >> (17 - size)) == 0;
+}
+
+[[gnu::always_inline]] inline run_masks block_masks(const unsigned char* block,
+                                                    bool carried) noexcept {
     std::uint64_t delimiters[2] = {0, 0};
-    std::uint64_t not_digits[2] = {0, 0};
+    std::uint64_t digits[2] = {0, 0};
     __m128i end_bytes = _mm_setzero_si128();
     // Unrolled: as a loop over an array, the masks stay in memory.
 #pragma GCC unroll 8
@@ -44,76 +63,109 @@ inline run_masks block_masks(const unsigned char* block, bool carried) noexcept 
         delimiters[chunk / 4] |=
             std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(delimiter_bytes(bytes)))}
             << shift;
-        // Digits moved to the smallest signed bytes; everything above them
-        // is not a digit.
-        const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
-        not_digits[chunk / 4] |=
-            std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_cmpgt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + 9)))))}
-            << shift;
+        digits[chunk / 4] |= std::uint64_t{bytes_in_range(bytes, '0', 10)} << shift;
         end_bytes = _mm_or_si128(
             end_bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(end_of_input_byte))));
     }
-    mask128 within = ~mask128{0};
-    if (_mm_movemask_epi8(end_bytes) != 0) within = bits_below(end_of_input_limit(block));
-    return {make_mask(delimiters[0], delimiters[1]) & within,
-            make_mask(not_digits[0], not_digits[1]), carried};
+    run_masks masks{make_mask(delimiters[0], delimiters[1]), ~make_mask(digits[0], digits[1]),
+                    ~mask128{0}, carried};
+    if (_mm_movemask_epi8(end_bytes) != 0) [[unlikely]] {
+        masks.within = bits_below(end_of_input_limit(block));
+        masks.delimiters &= masks.within;
+    }
+    return masks;
 }
 
 }  // namespace sse2
 
 [[gnu::noinline]] inline void decode_block(const unsigned char* block, std::size_t carried,
-                                           decoded_block& runs) noexcept {
+                                           decoded_block& runs, std::int32_t* values) noexcept {
     const run_masks masks = sse2::block_masks(block, carried != 0);
-    const bool decimal = runs_look_decimal(masks);
-    mask128 ends = run_ends(masks);
-    unsigned k = 0;
+    const mask128 ends = run_ends(masks);
+    runs.ends = {low_word(ends), high_word(ends)};
+    std::uint64_t ends_low = low_word(ends);
+    std::uint64_t ends_high = high_word(ends);
+    // A carried run, if one ends here, is the first to end.
+    const bool carried_run = carried != 0 && ends != 0;
+    const std::size_t carried_end =
+        !carried_run ? 0 : ends_low != 0 ? sse2::lowest_bit(ends_low) : 64 + sse2::lowest_bit(ends_high);
+    const auto drop_carried_end = [&] {
+        if (ends_low != 0) {
+            ends_low &= ends_low - 1;
+        } else {
+            ends_high &= ends_high - 1;
+        }
+    };
+    std::size_t k = 0;
     std::uint64_t exact = 0;
-    if (carried != 0 && ends != 0) {
-        // The carried run reaches in front of the block, where the block's
-        // masks do not: checked on its own.
-        const unsigned end = lowest_bit(ends);
-        const sse2::token_value t = sse2::take_token(block + end);
-        runs.values[0] = t.value;
-        runs.ends[0] = static_cast<std::uint8_t>(end);
+    // The block-wide conversion takes the carried run too when it is short,
+    // but not a lone byte, and its carried bytes are digits, but for its
+    // first byte, which the conversion checks: the block's masks do not
+    // reach in front of the block.
+    const std::size_t carried_size = carried + carried_end;
+    const bool carried_apart =
+        carried_run && !(carried_size >= 2 && carried_size < 16 &&
+                         sse2::digits_but_first(block - carried, carried));
+    if (carried_apart) {
+        const sse2::token_value t = sse2::take_token(block + carried_end);
+        values[0] = t.value;
         exact = std::uint64_t{!t.plain};
-        ends &= ends - 1;
+        drop_carried_end();
         k = 1;
     }
-    const unsigned first = k;
-    if (decimal) {
+    if (runs_look_decimal(masks, carried_apart)) {
         // Each value that fits in 32 bits, with a minus applied, is at most
         // the largest: or-ed together, every one fits when all do. A first
         // byte that is neither a sign nor a digit gives no value that fits.
         std::uint64_t all = 0;
-        const __m128i space = _mm_set1_epi8(0x20);
-        for_each_end(ends, [&](unsigned end) {
-            const unsigned char* after = block + end;
-            const __m128i window = sse2::load_sixteen(after - 16);
-            const auto delimiters = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(window, space), window)));
-            const unsigned size = sse2::token_size_in(delimiters);
-            const std::int64_t minus =
-                decimal_first_bytes[after[-static_cast<std::ptrdiff_t>(size)]];
-            const auto magnitude = static_cast<std::int64_t>(sse2::decimal_value(window, size));
+        const auto take = [&](const unsigned char* token, std::size_t end) {
+            const std::int64_t minus = decimal_first_bytes[*token];
+            const unsigned char* const after = block + end;
+            const auto magnitude = static_cast<std::int64_t>(sse2::decimal_value(
+                sse2::load_sixteen(after - 16), 16 - static_cast<std::size_t>(after - token)));
             all |= static_cast<std::uint64_t>(magnitude + minus);
-            runs.values[k] = static_cast<std::int32_t>((magnitude ^ minus) - minus);
-            runs.ends[k] = static_cast<std::uint8_t>(end);
-            ++k;
-        });
+            values[k++] = static_cast<std::int32_t>((magnitude ^ minus) - minus);
+        };
+        if (carried_run && !carried_apart) {
+            take(block - carried, carried_end);
+            drop_carried_end();
+        }
+        // The k-th run to end in a word starts as the k-th to start in it,
+        // but for one that starts in the low word and ends in the high one.
+        const mask128 starts = run_starts(masks);
+        std::uint64_t starts_low = low_word(starts);
+        for (; ends_low != 0; ends_low &= ends_low - 1, starts_low &= starts_low - 1)
+            take(block + sse2::lowest_bit(starts_low), sse2::lowest_bit(ends_low));
+        std::uint64_t starts_high = high_word(starts);
+        if (starts_low != 0 && ends_high != 0) {
+            take(block + sse2::lowest_bit(starts_low), 64 + sse2::lowest_bit(ends_high));
+            ends_high &= ends_high - 1;
+        }
+        for (; ends_high != 0; ends_high &= ends_high - 1, starts_high &= starts_high - 1)
+            take(block + 64 + sse2::lowest_bit(starts_high), 64 + sse2::lowest_bit(ends_high));
         if (all <= 0x7FFF'FFFF) {
             set_count(runs, k, exact);
             return;
         }
+        ends_low = low_word(ends);
+        ends_high = high_word(ends);
+        k = 0;
+        if (carried_apart) {
+            drop_carried_end();
+            k = 1;
+        }
     }
-    k = first;
-    for_each_end(ends, [&](unsigned end) {
+    // One by one.
+    const auto take_one = [&](std::size_t end) {
         const sse2::token_value t = sse2::take_token(block + end);
-        runs.values[k] = t.value;
-        runs.ends[k] = static_cast<std::uint8_t>(end);
+        values[k] = t.value;
         exact |= std::uint64_t{!t.plain} << k;
         ++k;
-    });
+    };
+    for (; ends_low != 0; ends_low &= ends_low - 1)
+        take_one(sse2::lowest_bit(ends_low));
+    for (; ends_high != 0; ends_high &= ends_high - 1)
+        take_one(64 + sse2::lowest_bit(ends_high));
     set_count(runs, k, exact);
 }
 

@@ -37,13 +37,11 @@ namespace numio::detail::sse2 {
     return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
 }
 
-// How many bytes at the end of a window belong to the token that ends it,
-// from the window's delimiter bits: 16 when none is a delimiter.
-[[gnu::always_inline]] inline unsigned token_size_in(unsigned delimiters) noexcept {
-    // One more than the last delimiter's place; the added bit answers 0
-    // when there is none.
-    const auto after_last = static_cast<unsigned>(31 - __builtin_clz(delimiters << 1U | 1U));
-    return 16 - after_last;
+// How many bytes of a window come before the token that ends it, from the
+// window's delimiter bits: one more than the last delimiter's place, and 0
+// when none is a delimiter.
+[[gnu::always_inline]] inline std::size_t bytes_before_token(unsigned delimiters) noexcept {
+    return static_cast<std::size_t>(31 - __builtin_clz(delimiters << 1U | 1U));
 }
 
 // Sixteen-byte constants that the digit combinations take from memory, in
@@ -79,12 +77,12 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
     return table;
 }();
 
-// The last size bytes of a window, digits but for a sign in front: their
-// number, below 10^16. Neighbours are combined pairwise, then the pairs,
-// then the quads.
+// A window's bytes from the given one on, digits but for a sign in front:
+// their number, below 10^16. Neighbours are combined pairwise, then the
+// pairs, then the quads.
 [[gnu::always_inline]] inline std::uint64_t decimal_value(__m128i window,
-                                                          std::size_t size) noexcept {
-    __m128i v = _mm_subs_epu8(window, load_sixteen(digit_offsets.data() + size));
+                                                          std::size_t before) noexcept {
+    __m128i v = _mm_subs_epu8(window, load_sixteen(digit_offsets.data() + 16 - before));
     __asm__("pmullw %1, %0" : "+x"(v) : "m"(decimal_pair));
     v = _mm_srli_epi16(v, 8);
     __asm__("pmaddwd %1, %0" : "+x"(v) : "m"(decimal_quad));
@@ -124,9 +122,10 @@ struct token_value {
 // delimiter stands in front of the token.
 inline token_value take_token(const unsigned char* after) noexcept {
     const __m128i window = load_sixteen(after - 16);
-    const unsigned size =
-        token_size_in(static_cast<unsigned>(_mm_movemask_epi8(delimiter_bytes(window))));
-    if (size == 16) return {false, 0};
+    const std::size_t before =
+        bytes_before_token(static_cast<unsigned>(_mm_movemask_epi8(delimiter_bytes(window))));
+    if (before == 0) return {false, 0};
+    const auto size = static_cast<unsigned>(16 - before);
     const unsigned char first = after[-static_cast<std::ptrdiff_t>(size)];
     const unsigned body = size - classes.sign[first];  // what follows the sign
     const unsigned decimal = bytes_in_range(window, '0', 10);
@@ -134,7 +133,7 @@ inline token_value take_token(const unsigned char* after) noexcept {
     const auto last = [](unsigned n) { return 0xFFFFU & ~((1U << (16 - n)) - 1); };
     if (body != 0 && (decimal & last(body)) == last(body)) {
         const std::int64_t minus = classes.minus[first];
-        const auto magnitude = static_cast<std::int64_t>(decimal_value(window, size));
+        const auto magnitude = static_cast<std::int64_t>(decimal_value(window, before));
         if (magnitude + minus > 0x7FFF'FFFF) return {false, 0};
         return {true, static_cast<std::int32_t>((magnitude ^ minus) - minus)};
     }
