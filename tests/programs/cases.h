@@ -83,6 +83,9 @@ inline const std::vector<row> rows = {
     {program::listmax, "CountTokenEndsAfter32Bytes", zeros32 + "2\n5 7\n", "-2147483647"},
     {program::listmax, "ValueTokenSplitAfter32Bytes", "2\n" + zeros32 + "9\n", "9"},
     {program::listmax, "EndOfInputByte", "3\n5\x1a" "9\n", "5"},
+    // A 0 read before an end byte further on in the same block is a value:
+    // the input ends only where the byte stands.
+    {program::listmax, "ZeroBeforeAnEndByteLaterInTheBlock", "3\n0 5\x1a", "5"},
     {program::listmax, "BadCount", "abc\n1 2\n", "", 106},
     {program::listmax, "CountOutOfRange", "2147483648\n1 2\n", "", 106},
     {program::listmax, "FirstFailingValueStops", "3\n1 x 3\n", "", 106},

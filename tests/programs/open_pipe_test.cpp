@@ -57,6 +57,15 @@ TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
     EXPECT_TRUE(report_check::is_report(result.output, 106));
 }
 
+// The three values are in what the pipe handed over; a fourth token that
+// reaches its end is never needed, so nothing waits for the rest of it.
+TEST(Max3OnAnOpenPipe, AnswersWithoutWaitingForATokenItDoesNotRead) {
+    harness::process max3(program::max3, "1 2 3 45", open_pipe_to_terminal);
+    const harness::outcome result = max3.wait();
+    EXPECT_TRUE(harness::ended_with(result, 0));
+    EXPECT_EQ(result.output, "3\r\n");
+}
+
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTheInputEnds) {
     harness::process max3(program::max3, "x 1 ", open_pipe_to_terminal);
     EXPECT_EQ(max3.output_within(300ms), "");

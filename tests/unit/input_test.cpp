@@ -21,12 +21,16 @@ struct input_call {
     bool skip;                          // skip_line instead of read_integer
     std::optional<std::int32_t> value;  // empty: a value without meaning
     std::size_t requests;
+    std::optional<std::int32_t> code;  // io_result right after, where it matters
 };
 
 input_call read(std::optional<std::int32_t> value, std::size_t requests) {
-    return {false, value, requests};
+    return {false, value, requests, std::nullopt};
 }
-input_call skip(std::size_t requests) { return {true, std::nullopt, requests}; }
+input_call read(std::optional<std::int32_t> value, std::size_t requests, std::int32_t code) {
+    return {false, value, requests, code};
+}
+input_call skip(std::size_t requests) { return {true, std::nullopt, requests, std::nullopt}; }
 constexpr std::nullopt_t meaningless = std::nullopt;
 
 struct input_script {
@@ -232,6 +236,66 @@ const input_script delimiter_after_token_scripts[] = {
      true},
 };
 
+// Where a block is decoded at once, its edges: a token that reaches the
+// block's end or the byte before it, a run that goes on into the next block
+// or is cut there, a failure amid tokens decoded with their block, and
+// reads that follow the bytes themselves again after skip_line.
+const std::string full_block_of_ones = [] {
+    std::string ones;
+    for (int i = 0; i < 64; ++i)
+        ones += "1 ";
+    return ones;
+}();
+
+const input_script block_edge_scripts[] = {
+    {"TokenEndingAtTheBytesBeforeTheLast",
+     {{spaces(125) + "12 "}, {"7 "}},
+     {read(12, 1), read(7, 2)},
+     0,
+     false},
+    {"TokensEndingAtTheLastByteAndTheOneBefore",
+     {{spaces(124) + "1 2"}, {" 3 "}},
+     {read(1, 1), read(2, 2), read(3, 2)},
+     0,
+     false},
+    {"ThirtyTwoBytesEndingAtTheBlocksLastByte",
+     {{spaces(96) + zeros(31) + "7"}, {"8 "}},
+     {read(7, 1), read(8, 2)},
+     0,
+     false},
+    {"FortyByteRunAcrossTheBlockEnd",
+     {{spaces(108) + zeros(20)}, {zeros(19) + "7 "}},
+     {read(0, 2), read(7, 2)},
+     0,
+     false},
+    {"SignAsTheBlocksLastByte", {{spaces(127) + "-"}, {"5 6 "}}, {read(-5, 2), read(6, 2)}, 0, false},
+    {"InvalidTokenAmidDecodedOnes",
+     {{"1 2 3x 4 5 "}},
+     {read(1, 1, 0), read(2, 1, 0), read(meaningless, 1, 106), read(4, 1, 106), read(5, 1, 106)},
+     106,
+     false},
+    {"SixtyFourOneDigitTokens",
+     {{full_block_of_ones}, {"\n2 "}},
+     {read(1, 1), read(1, 1), skip(2), read(2, 2)},
+     0,
+     false},
+    {"SkipLineRightAfterADecodedRead",
+     {{"5 6 7\n8 9\n" + full_block_of_ones.substr(10)}},
+     {read(5, 1), skip(1), read(8, 1), read(9, 1), read(1, 1)},
+     0,
+     false},
+    {"EndByteAfterAZeroInTheBlock",
+     {{"0 5\x1A" "6 "}},
+     {read(0, 1), read(5, 1), read(0, 1)},
+     0,
+     true},
+    {"FailedRequestAfterACarriedToken",
+     {{spaces(126) + "12"}, {"", 5}, {"34 "}},
+     {read(12, 2, 5), read(34, 3, 5)},
+     5,
+     false},
+};
+
 class input_scripts : public numio_table_test<input_script> {};
 
 TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
@@ -249,6 +313,9 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
             }
         }
         EXPECT_EQ(fake::os().read_sizes.size(), call.requests);
+        if (call.code) {
+            EXPECT_EQ(pending_code(), *call.code);
+        }
     }
     EXPECT_EQ(pending_code(), script.io_result);
     EXPECT_EQ(numio::input_ended(), script.ended);
@@ -262,6 +329,8 @@ INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_sc
 INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
                          ::testing::ValuesIn(delimiter_after_token_scripts), name_of);
+INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts),
+                         name_of);
 
 // Tokens through read_integer, wherever the blocks cut them, must give what
 // the conversion gives: decimal around the word and range boundaries, a few
