@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The block decoder for any processor: one byte at a time, a run after the
-// other. A run is plain when it is an optional sign and 1 to 10 decimal
-// digits that fit in 32 bits, or an optional sign, "$", "x" or "X" and 1 to
-// 8 hexadecimal digits.
+// other, each converted while it is scanned. A run is plain when it is an
+// optional sign and 1 to 10 decimal digits that fit in 32 bits, or an
+// optional sign, "$", "x" or "X" and 1 to 8 hexadecimal digits.
 #ifndef NUMIO_KERNEL_PORTABLE_DECODER_H
 #define NUMIO_KERNEL_PORTABLE_DECODER_H
 
@@ -21,33 +21,32 @@ struct token_value {
     std::int32_t value;  // when plain
 };
 
-inline token_value take_hexadecimal(const unsigned char* p, const unsigned char* after,
-                                    bool negative) noexcept {
-    if (p == after || after - p > 8) return {false, 0};
+// The hexadecimal digits from p on, moving p past them: plain when 1 to 8.
+inline token_value take_hexadecimal(const unsigned char*& p, bool negative) noexcept {
+    const unsigned char* const digits = p;
     std::uint32_t bits = 0;
-    for (; p != after; ++p) {
-        const std::uint8_t digit = hexadecimal_digit_values[*p];
-        if (digit == not_a_digit) return {false, 0};
+    for (std::uint8_t digit = 0; (digit = hexadecimal_digit_values[*p]) != not_a_digit; ++p)
         bits = bits << 4U | digit;
-    }
-    return {true, apply_sign(bits, negative)};
+    return {p != digits && p - digits <= 8, apply_sign(bits, negative)};
 }
 
-// The run from token up to after.
-inline token_value take_token(const unsigned char* token, const unsigned char* after) noexcept {
-    const bool negative = *token == '-';
-    const unsigned char* p = token + classes.sign[*token];
-    if (p != after && classes.hexadecimal_prefix[*p]) return take_hexadecimal(p + 1, after, negative);
-    if (p == after || after - p > 10) return {false, 0};
-    // At most ten digits stay far below 2^64.
+// The plain token that starts at p, if there is one, with p moved past the
+// bytes that it took; whether the run goes on after them the caller sees.
+inline token_value take_plain(const unsigned char*& p) noexcept {
+    const unsigned char first = *p;
+    const bool negative = first == '-';
+    p += classes.sign[first];
+    const unsigned char* const digits = p;
+    // Ten digits stay far below 2^64; with more, the value does not matter.
     std::uint64_t magnitude = 0;
-    for (; p != after; ++p) {
-        const unsigned digit = *p - unsigned{'0'};
-        if (digit > 9) return {false, 0};
+    for (unsigned digit = 0; (digit = *p - unsigned{'0'}) < 10; ++p)
         magnitude = magnitude * 10 + digit;
+    if (p == digits) {
+        if (!classes.hexadecimal_prefix[*p]) return {false, 0};
+        return take_hexadecimal(++p, negative);
     }
-    if (magnitude > 0x7FFF'FFFFU + std::uint64_t{negative}) return {false, 0};
-    return {true, apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
+    return {p - digits <= 10 && magnitude <= 0x7FFF'FFFFU + std::uint64_t{negative},
+            apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
 }
 
 }  // namespace portable
@@ -57,23 +56,29 @@ inline token_value take_token(const unsigned char* token, const unsigned char* a
     const unsigned char* p = block - carried;
     std::size_t k = 0;
     std::uint64_t exact = 0;
-    runs.ends = {0, 0};
+    std::uint64_t ends[2] = {0, 0};
     for (;;) {
         while (is_delimiter(*p))
             ++p;
-        const unsigned char* const token = p;
-        while (is_token_byte(*p))
-            ++p;
+        portable::token_value t = portable::take_plain(p);
+        // What the plain form did not take makes the run not plain.
+        if (is_token_byte(*p)) [[unlikely]] {
+            t.plain = false;
+            do
+                ++p;
+            while (is_token_byte(*p));
+        }
         // An end-of-input byte, or the copy of it behind the block: the
         // run, if any, does not end here.
         if (!is_delimiter(*p)) break;
-        const portable::token_value t = portable::take_token(token, p);
         values[k] = t.value;
         const auto end = static_cast<std::size_t>(p - block);
-        runs.ends[end / 64] |= std::uint64_t{1} << (end % 64);
-        exact |= std::uint64_t{!t.plain} << k;
+        ends[end / 64] |= std::uint64_t{1} << (end % 64);
+        if (!t.plain) [[unlikely]]
+            exact |= std::uint64_t{1} << k;
         ++k;
     }
+    runs.ends = {ends[0], ends[1]};
     set_count(runs, k, exact);
 }
 

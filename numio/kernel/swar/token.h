@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One token on a 64-bit processor without a kernel of its own: eight bytes
-// at a time in an ordinary register (SWAR).
+// at a time in an ordinary register (SWAR), from its first byte to where it
+// ends.
 //
 // Every word holds the bytes in the order of the input, the first in the
 // lowest byte, whatever the processor's byte order: a carry then only ever
@@ -70,65 +71,62 @@ constexpr std::uint64_t combine_eight(std::uint64_t v, std::uint64_t base) noexc
 
 inline constexpr std::uint64_t low_nibbles = 0x0F * each_byte;
 
-// The bytes of word but its first n, which are cleared; n below 8.
-constexpr std::uint64_t without_first(std::uint64_t word, unsigned n) noexcept {
-    return word & ~std::uint64_t{0} << (8 * n);
-}
-
-// The last digits of a run that ends right before after, 1 to 16 of them,
-// each a digit: their number. What stands in front of them is cleared, so
-// that they stand last with zeros in front.
-inline std::uint64_t decimal_value(const unsigned char* after, unsigned digits) noexcept {
-    const std::uint64_t low = load_eight(after - 8) ^ zeros;
-    const std::uint64_t high = load_eight(after - 16) ^ zeros;
-    const std::uint64_t low_digits = without_first(low, digits < 8 ? 8 - digits : 0);
-    const std::uint64_t high_digits = digits <= 8 ? 0 : without_first(high, 16 - digits);
-    return combine_eight(high_digits, 10) * 100'000'000U + combine_eight(low_digits, 10);
-}
-
-struct token_value {
-    bool plain;
-    std::int32_t value;  // when plain
+// Where a plain token ends, past its last byte where a delimiter follows,
+// and its value; end is nullptr for a token that is not plain.
+struct token_scan {
+    const unsigned char* end;
+    std::int32_t value;
 };
 
-// The digits from digits up to after, with the token's sign in minus, when
-// 1 to 16 of them fit in 32 bits.
-inline token_value take_decimal(const unsigned char* digits, const unsigned char* after,
-                                std::int64_t minus) noexcept {
-    const auto size = static_cast<unsigned>(after - digits);
-    if (size == 0 || size > 16) return {false, 0};
-    const unsigned in_low = size < 8 ? size : 8;
-    const std::uint64_t low_marks = not_digit_values(load_eight(after - 8) ^ zeros);
-    const std::uint64_t high_marks = not_digit_values(load_eight(after - 16) ^ zeros);
-    // The marks of the digits' bytes only, the last in_low of the low word
-    // and the rest of the high one.
-    if ((low_marks >> (8 * (8 - in_low))) != 0) return {false, 0};
-    if (size > 8 && (high_marks >> (8 * (16 - size))) != 0) return {false, 0};
-    const auto value = static_cast<std::int64_t>(decimal_value(after, size));
-    if (value + minus > 0x7FFF'FFFF) return {false, 0};
-    return {true, static_cast<std::int32_t>((value ^ minus) - minus)};
+// The digits from digits on, with the token's sign in minus, when 1 to 16
+// of them are followed by a delimiter and fit in 32 bits.
+inline token_scan scan_decimal(const unsigned char* digits, std::int64_t minus) noexcept {
+    // An exclusive or, not a subtraction: no byte borrows from the next.
+    const std::uint64_t values = load_eight(digits) ^ zeros;
+    unsigned size = leading_bytes(not_digit_values(values));
+    std::uint64_t magnitude = 0;
+    const unsigned char* after = digits + size;
+    if (size < 8) {
+        if (size == 0 || !is_delimiter(*after)) return {nullptr, 0};
+        // Moved up to the last byte, with zeros in front.
+        magnitude = combine_eight(values << (64 - 8 * size), 10);
+    } else {
+        size += leading_bytes(not_digit_values(load_eight(digits + 8) ^ zeros));
+        after = digits + size;
+        if (!is_delimiter(*after)) return {nullptr, 0};
+        // The last eight digits, and those in front of them moved up.
+        const std::uint64_t low = load_eight(after - 8) ^ zeros;
+        const std::uint64_t high = size == 8 ? 0 : values << (128 - 8 * size);
+        magnitude = combine_eight(high, 10) * 100'000'000U + combine_eight(low, 10);
+    }
+    const auto value = static_cast<std::int64_t>(magnitude);
+    if (value + minus > 0x7FFF'FFFF) return {nullptr, 0};
+    return {after, static_cast<std::int32_t>((value ^ minus) - minus)};
 }
 
-// The digits from digits up to after, when 1 to 8 hexadecimal ones.
-inline token_value take_hexadecimal(const unsigned char* digits, const unsigned char* after,
-                                    bool negative) noexcept {
-    const auto size = static_cast<unsigned>(after - digits);
-    if (size == 0 || size > 8) return {false, 0};
-    const std::uint64_t word = load_eight(after - 8);
-    if ((~hexadecimal_digits(word) & high_bits) >> (8 * (8 - size)) != 0) return {false, 0};
+// The digits from digits on, when 1 to 8 hexadecimal ones are followed by a
+// delimiter.
+inline token_scan scan_hexadecimal(const unsigned char* digits, bool negative) noexcept {
+    const std::uint64_t word = load_eight(digits);
+    const unsigned size = leading_bytes(~hexadecimal_digits(word) & high_bits);
+    const unsigned char* const after = digits + size;
+    if (size == 0 || !is_delimiter(*after)) return {nullptr, 0};
     // "0" to "9" carry their value in the low nibble, letters theirs less 9.
     const std::uint64_t values = (word & low_nibbles) + (word >> 6U & each_byte) * 9;
-    const auto bits = static_cast<std::uint32_t>(combine_eight(without_first(values, 8 - size), 16));
-    return {true, apply_sign(bits, negative)};
+    const auto bits = static_cast<std::uint32_t>(combine_eight(values << (64 - 8 * size), 16));
+    return {after, apply_sign(bits, negative)};
 }
 
-// The run from token up to after.
-inline token_value take_token(const unsigned char* token, const unsigned char* after) noexcept {
+// The token that starts at token: an optional sign and 1 to 16 decimal
+// digits that fit in 32 bits, or an optional sign, "$", "x" or "X" and 1 to
+// 8 hexadecimal digits, followed by a delimiter. The copy of 0x1A after the
+// block is neither a digit nor a delimiter, so a token that reaches it is
+// not plain.
+inline token_scan scan_token(const unsigned char* token) noexcept {
     const unsigned char first = *token;
-    const unsigned char* const body = token + classes.sign[first];
-    if (body != after && classes.hexadecimal_prefix[*body])
-        return take_hexadecimal(body + 1, after, first == '-');
-    return take_decimal(body, after, classes.minus[first]);
+    const unsigned char* const prefix = token + classes.sign[first];
+    if (classes.hexadecimal_prefix[*prefix]) return scan_hexadecimal(prefix + 1, first == '-');
+    return scan_decimal(prefix, classes.minus[first]);
 }
 
 }  // namespace numio::detail::swar
