@@ -21,15 +21,13 @@
 //
 // The decoder finds every run of token bytes that ends before that limit,
 // in order, and for each, where it ends and, when it is a plain token, its
-// value, which goes to values[k] for the k-th run. Which runs are plain is the decoder's choice, with one rule: a
-// plain run is a token that converts, of at most token_capacity bytes, and
-// its value is the conversion's. Every decoder takes at least an optional
-// sign and 1 to 10 decimal digits, and an optional sign, "$", "x" or "X"
-// and 1 to 8 hexadecimal digits. Decoding reads the delivered bytes and
-// records nothing: whatever it finds becomes visible only as the reads
-// consume the runs, exactly as reading token by token would have found it.
-// tests/unit/kernel_test.cpp holds every decoder that the processor runs to
-// the same cases.
+// value, which goes to values[k] for the k-th run. Which runs are plain is the decoder's choice,
+// with one rule: a plain run is a token that converts, of at most token_capacity bytes, and its
+// value is the conversion's. Every decoder takes at least an optional sign and 1 to 10 decimal
+// digits, and an optional sign, "$", "x" or "X" and 1 to 8 hexadecimal digits. Decoding reads the
+// delivered bytes and records nothing: whatever it finds becomes visible only as the reads consume
+// the runs, exactly as reading token by token would have found it. tests/unit/kernel_test.cpp holds
+// every decoder that the processor runs to the same cases.
 #ifndef NUMIO_KERNEL_BLOCK_H
 #define NUMIO_KERNEL_BLOCK_H
 

@@ -136,16 +136,20 @@ std::string spaces(std::size_t count) { return std::string(count, ' '); }
 // the block's end; placed at the block's start, after delimiters, and at
 // its end.
 std::vector<block_case> window_cases() {
-    const std::string decimal = "2147483647" "0123456789";
-    const std::string hexadecimal = "8aBcDeF1" "23456789aB";
+    const std::string decimal =
+        "2147483647"
+        "0123456789";
+    const std::string hexadecimal =
+        "8aBcDeF1"
+        "23456789aB";
     struct form {
         const char* prefix;
         bool hexadecimal;
     };
-    const form forms[] = {{"", false},  {"-", false}, {"+", false}, {"$", true},  {"-$", true},
-                          {"+$", true}, {"x", true},  {"-x", true}, {"X", true},  {"-X", true}};
-    const std::string after[] = {" ", "\n", "\r", std::string(1, '\0'), "\t", "\x1A",
-                                 "\x80", "\xFF", "a", "."};
+    const form forms[] = {{"", false},  {"-", false}, {"+", false}, {"$", true}, {"-$", true},
+                          {"+$", true}, {"x", true},  {"-x", true}, {"X", true}, {"-X", true}};
+    const std::string after[] = {" ",    "\n", "\r", std::string(1, '\0'), "\t", "\x1A", "\x80",
+                                 "\xFF", "a",  "."};
     std::vector<block_case> cases;
     for (const form& f : forms) {
         for (std::size_t size = 1; size <= 17; ++size) {
@@ -180,15 +184,17 @@ std::vector<block_case> edge_cases() {
         {"40 bytes", "", zeros(39) + "7 "},
         {"32 bytes up to the block's end", "", zeros(31) + "7"},
         {"32 bytes of which 10 digits", "", zeros(22) + "2147483647\n"},
-        {"a run of 15, 16 and 17 bytes",
-         "", zeros(14) + "7 " + zeros(15) + "7 " + zeros(16) + "7 "},
+        {"a run of 15, 16 and 17 bytes", "",
+         zeros(14) + "7 " + zeros(15) + "7 " + zeros(16) + "7 "},
         // Carried in front of the block, ended in it or at its first byte.
         {"carried decimal", "123", " 45"},
         {"carried negative", "-2147483", "648\n"},
         {"carried negative hexadecimal", "-$8000", "0000\n"},
         {"carried sign", "-", "7 "},
         {"carried lone sign", "+", " 5 "},
-        {"carried lone sign, ended by 0x1A", "-", "\x1A" "5 "},
+        {"carried lone sign, ended by 0x1A", "-",
+         "\x1A"
+         "5 "},
         {"carried lone digit", "7", " 5 "},
         {"carried, ended by the block's first byte", "-$F", "\nF"},
         {"carried, ended by 0x1A at the block's start", "12", "\x1A 3 "},
@@ -259,7 +265,8 @@ std::vector<block_case> placed_cases() {
     std::vector<block_case> cases;
     for (const std::string token : {"7", "-42", "2147483647", "-$1f", "12a"}) {
         for (std::size_t at = 0; at + token.size() <= block_size; ++at) {
-            const std::string bytes = (spaces(at) + token + spaces(block_size)).substr(0, block_size);
+            const std::string bytes =
+                (spaces(at) + token + spaces(block_size)).substr(0, block_size);
             cases.push_back({token + " at byte " + std::to_string(at), "", bytes});
             if (at >= 2) {
                 cases.push_back({token + " at byte " + std::to_string(at) + " after 5", "",
@@ -274,10 +281,22 @@ std::vector<block_case> placed_cases() {
 // both the block-wide conversion and the token-wise one meet every
 // neighbour a run can have.
 std::vector<block_case> mixed_cases() {
-    const char* const vocabulary[] = {"0",     "7",          "-5",         "+12",     "123456",
-                                      "-2147483648", "2147483647", "4294967296", "0000000000000009",
-                                      "$FF",   "-x7f",       "1x",         "-",       "\x80",
-                                      "99999999999", "000000000000000000000000000000001"};
+    const char* const vocabulary[] = {"0",
+                                      "7",
+                                      "-5",
+                                      "+12",
+                                      "123456",
+                                      "-2147483648",
+                                      "2147483647",
+                                      "4294967296",
+                                      "0000000000000009",
+                                      "$FF",
+                                      "-x7f",
+                                      "1x",
+                                      "-",
+                                      "\x80",
+                                      "99999999999",
+                                      "000000000000000000000000000000001"};
     const char* const gaps[] = {" ", "\n", "\r\n", "  ", "\t"};
     std::vector<block_case> cases;
     std::uint32_t state = 12345;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "numio/kernel/block.h"
-#include "numio/kernel/run_masks.h"
+#include "numio/kernel/sse2/runs.h"
 #include "numio/kernel/sse2/token.h"
 
 namespace numio::detail {
@@ -57,8 +57,7 @@ namespace sse2 {
     // Unrolled: as a loop over an array, the masks stay in memory.
 #pragma GCC unroll 8
     for (unsigned chunk = 0; chunk < block_size / 16; ++chunk) {
-        const __m128i bytes =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * chunk));
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * chunk));
         const unsigned shift = 16 * (chunk % 4);
         delimiters[chunk / 4] |=
             std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(delimiter_bytes(bytes)))}
@@ -87,8 +86,9 @@ namespace sse2 {
     std::uint64_t ends_high = high_word(ends);
     // A carried run, if one ends here, is the first to end.
     const bool carried_run = carried != 0 && ends != 0;
-    const std::size_t carried_end =
-        !carried_run ? 0 : ends_low != 0 ? sse2::lowest_bit(ends_low) : 64 + sse2::lowest_bit(ends_high);
+    const std::size_t carried_end = !carried_run    ? 0
+                                    : ends_low != 0 ? sse2::lowest_bit(ends_low)
+                                                    : 64 + sse2::lowest_bit(ends_high);
     const auto drop_carried_end = [&] {
         if (ends_low != 0) {
             ends_low &= ends_low - 1;
@@ -103,9 +103,8 @@ namespace sse2 {
     // first byte, which the conversion checks: the block's masks do not
     // reach in front of the block.
     const std::size_t carried_size = carried + carried_end;
-    const bool carried_apart =
-        carried_run && !(carried_size >= 2 && carried_size < 16 &&
-                         sse2::digits_but_first(block - carried, carried));
+    const bool carried_apart = carried_run && !(carried_size >= 2 && carried_size < 16 &&
+                                                sse2::digits_but_first(block - carried, carried));
     if (carried_apart) {
         const sse2::token_value t = sse2::take_token(block + carried_end);
         values[0] = t.value;

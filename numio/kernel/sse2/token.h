@@ -131,19 +131,18 @@ inline token_value take_token(const unsigned char* after) noexcept {
     const unsigned decimal = bytes_in_range(window, '0', 10);
     // The last n bytes' bits.
     const auto last = [](unsigned n) { return 0xFFFFU & ~((1U << (16 - n)) - 1); };
-    if (body != 0 && (decimal & last(body)) == last(body)) {
-        const std::int64_t minus = classes.minus[first];
-        const auto magnitude = static_cast<std::int64_t>(decimal_value(window, before));
-        if (magnitude + minus > 0x7FFF'FFFF) return {false, 0};
-        return {true, static_cast<std::int32_t>((magnitude ^ minus) - minus)};
+    if (body >= 2 && classes.hexadecimal_prefix[after[-static_cast<std::ptrdiff_t>(body)]]) {
+        const unsigned digits = body - 1;  // after the prefix
+        const unsigned hexadecimal =
+            decimal | bytes_in_range(_mm_or_si128(window, _mm_set1_epi8(0x20)), 'a', 6);
+        if (digits > 8 || (hexadecimal & last(digits)) != last(digits)) return {false, 0};
+        return {true, apply_sign(hexadecimal_value(window, digits), first == '-')};
     }
-    const unsigned digits = body - 1;  // after the prefix
-    if (body < 2 || digits > 8 || !classes.hexadecimal_prefix[after[-static_cast<std::ptrdiff_t>(body)]])
-        return {false, 0};
-    const unsigned hexadecimal =
-        decimal | bytes_in_range(_mm_or_si128(window, _mm_set1_epi8(0x20)), 'a', 6);
-    if ((hexadecimal & last(digits)) != last(digits)) return {false, 0};
-    return {true, apply_sign(hexadecimal_value(window, digits), first == '-')};
+    if (body == 0 || (decimal & last(body)) != last(body)) return {false, 0};
+    const std::int64_t minus = classes.minus[first];
+    const auto magnitude = static_cast<std::int64_t>(decimal_value(window, before));
+    if (magnitude + minus > 0x7FFF'FFFF) return {false, 0};
+    return {true, static_cast<std::int32_t>((magnitude ^ minus) - minus)};
 }
 
 }  // namespace numio::detail::sse2

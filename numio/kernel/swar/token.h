@@ -37,7 +37,8 @@ inline std::uint64_t load_eight(const unsigned char* p) noexcept {
 // The high bit of each byte of word that lies in first to first + count - 1
 // (first + count at most 0x80). Each byte is tested on its own: the low
 // seven bits plus at most 0x80 never carry into the next byte.
-constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned first, unsigned count) noexcept {
+constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned first,
+                                       unsigned count) noexcept {
     const std::uint64_t low = word & ~high_bits;
     const std::uint64_t from_first = low + each_byte * (0x80 - first);
     const std::uint64_t from_past = low + each_byte * (0x80 - first - count);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where a block's runs of token bytes begin and end, found for the whole
-// block at once from masks of 128 bits, one a byte: what the decoders of
-// 64-bit processors share. Bit i stands for byte i of the block.
-#ifndef NUMIO_KERNEL_RUN_MASKS_H
-#define NUMIO_KERNEL_RUN_MASKS_H
+// block at once from masks of 128 bits, one a byte: bit i stands for byte i
+// of the block.
+#ifndef NUMIO_KERNEL_SSE2_RUNS_H
+#define NUMIO_KERNEL_SSE2_RUNS_H
 
 #include <array>
 #include <bit>
@@ -43,9 +43,7 @@ constexpr mask128 after_tokens(const run_masks& m) noexcept {
 }
 
 // Bit i: byte i is the delimiter right after a run.
-constexpr mask128 run_ends(const run_masks& m) noexcept {
-    return m.delimiters & after_tokens(m);
-}
+constexpr mask128 run_ends(const run_masks& m) noexcept { return m.delimiters & after_tokens(m); }
 
 // Bit i: byte i is the first of a run that starts in the block.
 constexpr mask128 run_starts(const run_masks& m) noexcept {
