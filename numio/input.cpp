@@ -128,10 +128,14 @@ bool refill(std::size_t carried) noexcept {
         in.ended = true;
         return false;
     }
-    // A run at the block's start begins a token unless one is carried.
-    if (carried == 0) block()[-1] = space;
-    detail::decode_block(block(), carried, in.runs, decoded.values);
-    decoded.stop = first_exact_run(0);
+    // Only a full block is decoded: a short one, from a terminal or a pipe
+    // that has little to give, costs the decoding more than it saves.
+    if (got.count == block_size) {
+        // A run at the block's start begins a token unless one is carried.
+        if (carried == 0) block()[-1] = space;
+        detail::decode_block(block(), carried, in.runs, decoded.values);
+        decoded.stop = first_exact_run(0);
+    }
     return true;
 }
 

@@ -75,6 +75,32 @@ namespace sse2 {
     return masks;
 }
 
+// The masks of the bytes that hexadecimal tokens are made of: a second
+// look at the block, for the blocks whose runs do not all look decimal.
+inline hexadecimal_masks hexadecimal_bytes(const unsigned char* block) noexcept {
+    std::uint64_t digits[2] = {0, 0};
+    std::uint64_t prefixes[2] = {0, 0};
+    std::uint64_t signs[2] = {0, 0};
+#pragma GCC unroll 8
+    for (unsigned chunk = 0; chunk < block_size / 16; ++chunk) {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * chunk));
+        const __m128i lower_case = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        const unsigned shift = 16 * (chunk % 4);
+        digits[chunk / 4] |=
+            std::uint64_t{bytes_in_range(bytes, '0', 10) | bytes_in_range(lower_case, 'a', 6)}
+            << shift;
+        const __m128i prefix = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')),
+                                            _mm_cmpeq_epi8(lower_case, _mm_set1_epi8('x')));
+        prefixes[chunk / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(prefix))}
+                               << shift;
+        const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+        signs[chunk / 4] |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(sign))} << shift;
+    }
+    return {make_mask(digits[0], digits[1]), make_mask(prefixes[0], prefixes[1]),
+            make_mask(signs[0], signs[1])};
+}
+
 }  // namespace sse2
 
 [[gnu::noinline]] inline void decode_block(const unsigned char* block, std::size_t carried,
@@ -146,13 +172,53 @@ namespace sse2 {
             set_count(runs, k, exact);
             return;
         }
-        ends_low = low_word(ends);
-        ends_high = high_word(ends);
-        k = 0;
-        if (carried_apart) {
-            drop_carried_end();
-            k = 1;
+    }
+    // Not all decimal: the carried run on its own, then the rest as
+    // hexadecimal, all together again, or else one by one.
+    ends_low = low_word(ends);
+    ends_high = high_word(ends);
+    k = 0;
+    exact = 0;
+    if (carried_run) {
+        const sse2::token_value t = sse2::take_token(block + carried_end);
+        values[0] = t.value;
+        exact = std::uint64_t{!t.plain};
+        drop_carried_end();
+        k = 1;
+    }
+    const std::uint64_t first_ends[2] = {ends_low, ends_high};
+    const std::size_t first = k;
+    if (runs_look_hexadecimal(masks, sse2::hexadecimal_bytes(block))) {
+        // 1 to 8 digits, less one, are below 8: or-ed together too.
+        std::uint64_t all = 0;
+        const auto take = [&](const unsigned char* token, std::size_t end) {
+            const unsigned char first_byte = *token;
+            const unsigned char* const after = block + end;
+            const std::size_t digits =
+                static_cast<std::size_t>(after - token) - 1 - classes.sign[first_byte];
+            all |= digits - 1;
+            values[k++] =
+                apply_sign(sse2::hexadecimal_value(sse2::load_sixteen(after - 16), digits & 15),
+                           first_byte == '-');
+        };
+        const mask128 starts = run_starts(masks);
+        std::uint64_t starts_low = low_word(starts);
+        for (; ends_low != 0; ends_low &= ends_low - 1, starts_low &= starts_low - 1)
+            take(block + sse2::lowest_bit(starts_low), sse2::lowest_bit(ends_low));
+        std::uint64_t starts_high = high_word(starts);
+        if (starts_low != 0 && ends_high != 0) {
+            take(block + sse2::lowest_bit(starts_low), 64 + sse2::lowest_bit(ends_high));
+            ends_high &= ends_high - 1;
         }
+        for (; ends_high != 0; ends_high &= ends_high - 1, starts_high &= starts_high - 1)
+            take(block + 64 + sse2::lowest_bit(starts_high), 64 + sse2::lowest_bit(ends_high));
+        if (all < 8) {
+            set_count(runs, k, exact);
+            return;
+        }
+        ends_low = first_ends[0];
+        ends_high = first_ends[1];
+        k = first;
     }
     // One by one.
     const auto take_one = [&](std::size_t end) {

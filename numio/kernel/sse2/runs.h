@@ -90,6 +90,31 @@ inline bool runs_look_decimal(const run_masks& m, bool carried_apart) noexcept {
     return (wrong_low | wrong_high) == 0;
 }
 
+// Where the block's bytes could make hexadecimal tokens.
+struct hexadecimal_masks {
+    mask128 digits;    // of either case
+    mask128 prefixes;  // "$", "x" and "X"
+    mask128 signs;
+};
+
+// Whether every run that ends in the block, but a carried one, is an
+// optional sign, a prefix, and hexadecimal digits: how many, 1 to 8, the
+// conversion checks itself. As for the decimal runs, the last run counts
+// too.
+inline bool runs_look_hexadecimal(const run_masks& m, const hexadecimal_masks& h) noexcept {
+    const mask128 tokens = ~m.delimiters;
+    const mask128 lasts = tokens & m.delimiters >> 1U;
+    const mask128 starts = run_starts(m);
+    const mask128 signs = starts & h.signs;
+    const mask128 prefixes = (starts & ~h.signs) | signs << 1U;
+    const mask128 wrong =
+        (prefixes & (~h.prefixes | lasts)) | (tokens & ~signs & ~prefixes & ~h.digits);
+    mask128 region = m.within;
+    // A carried run, before the first delimiter, is converted on its own.
+    if (m.carried) region &= ~((m.delimiters & (0 - m.delimiters)) - 1);
+    return (wrong & region) == 0;
+}
+
 // Per byte value, for the first byte of a run that looks decimal: all ones
 // for a minus, 0 for a plus or a digit, and for any other byte a number
 // that, added to a run's digits, can never pass as a 32-bit magnitude.

@@ -120,7 +120,9 @@ struct token_value {
 // optional sign, "$", "x" or "X" and 1 to 8 hexadecimal digits. Anything
 // else is not plain. The sixteen bytes before after can be read, and a
 // delimiter stands in front of the token.
-inline token_value take_token(const unsigned char* after) noexcept {
+// Out of line: it serves the runs that the block-wide conversions leave,
+// and one copy of it keeps the programs small.
+[[gnu::noinline]] inline token_value take_token(const unsigned char* after) noexcept {
     const __m128i window = load_sixteen(after - 16);
     const std::size_t before =
         bytes_before_token(static_cast<unsigned>(_mm_movemask_epi8(delimiter_bytes(window))));
