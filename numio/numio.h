@@ -41,28 +41,10 @@ void mark_console_program() noexcept;
 // nothing.
 void start() noexcept;
 
-namespace detail {
-// The values of the tokens of the current block of standard input that
-// were decoded with it, and which of them the next reads hand out: every
-// other read takes the way through the bytes. In line, a read of a decoded
-// token costs a test and a load.
-struct decoded_values {
-    std::uint32_t next;  // the next to hand out
-    std::uint32_t stop;  // where the reads through the bytes take over
-    std::int32_t values[64];
-};
-extern constinit decoded_values decoded;
-std::int32_t read_integer_exactly() noexcept;
-}  // namespace detail
-
 // Skips delimiters, takes the next token of at most 32 bytes and returns its
 // value: 0 when the input ends before a token. An invalid token records 106
 // and returns a value without meaning.
-inline std::int32_t read_integer() {
-    detail::decoded_values& d = detail::decoded;
-    if (d.next != d.stop) return d.values[d.next++];
-    return detail::read_integer_exactly();
-}
+std::int32_t read_integer();
 
 // Discards input up to and including the next LF, or up to the end.
 void skip_line();

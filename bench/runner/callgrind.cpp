@@ -101,7 +101,7 @@ callgrind_counts read_callgrind(const std::string& path, std::string_view prefix
         line.clear();
     }
     std::fclose(f);
-    if (seen) counts.function = decoder_figures{inclusive, calls};
+    if (seen) counts.function = reader_figures{inclusive, calls};
     return counts;
 }
 

@@ -17,7 +17,7 @@ struct callgrind_counts {
     // parameters, a template's arguments, a clone's suffix or nothing:
     // the inclusive instructions of all calls of it, and their number.
     // Empty when the run called no such function.
-    std::optional<decoder_figures> function;
+    std::optional<reader_figures> function;
 };
 
 callgrind_counts read_callgrind(const std::string& path, std::string_view prefix);

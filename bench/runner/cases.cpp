@@ -57,8 +57,7 @@ bench_case cases[] = {
     {kind::startup, &empty_musl, &one_line, file, "", false, 0, 0, {}},
     {kind::startup, &empty_system, &one_line, file, "", false, 0, 0, {}},
     {kind::startup, &read_floor, &one_line, file, "", false, 0, 0, {}},
-    // No worse than before the input was decoded a block at a time, which
-    // this launcher measured at 1.132 to 1.140.
+    // No worse than before, which this launcher measured at 1.132 to 1.140.
     {kind::startup, &digitsum, &one_line, file, "3\r\n", false, 1.15, 0, {}},
     {kind::startup, &listmax, &one_line, file, "0\r\n", false, 1.15, 0, {}},
     {kind::startup, &max3, &one_line, file, "67\r\n", false, 1.15, 0, {}},

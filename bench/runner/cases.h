@@ -44,7 +44,7 @@ enum class feed {
     pipe,  // a pipe that another process fills from the file, as a batch pipeline does
 };
 
-struct decoder_figures {
+struct reader_figures {
     double instructions;  // inclusive, of every call
     double calls;
 };
@@ -57,7 +57,7 @@ struct measured {
     std::optional<double> processor;  // large inputs: processor time over the floor's
     std::optional<double> seconds;    // large inputs: its own wall time
     std::optional<double> instructions;        // user-space, of one run
-    std::optional<decoder_figures> decoder;    // ours: the block decoder's part of them
+    std::optional<reader_figures> reader;     // ours: the input path's part of them
     std::optional<long> peak_kib;              // start-up rows: on the largest input it meets
     const input* peak_on = nullptr;
 };

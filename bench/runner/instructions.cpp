@@ -24,14 +24,14 @@ struct counting {
 
 void collect(counting& counted) {
     (void)wait_for(counted.child);
-    const callgrind_counts counts = read_callgrind(counted.out, decoder_function);
+    const callgrind_counts counts = read_callgrind(counted.out, reader_function);
     if (!counts.total) {
         std::printf("callgrind gave no count for %s on %s\n", counted.c->row_label().c_str(),
                     counted.c->in->title);
         return;
     }
     counted.c->got.instructions = counts.total;
-    if (counted.c->p->what == role::ours) counted.c->got.decoder = counts.function;
+    if (counted.c->p->what == role::ours) counted.c->got.reader = counts.function;
 }
 
 }  // namespace

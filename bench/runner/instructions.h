@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // User-space instructions of one run of each case, from callgrind, and the
-// block decoder's share of them in numio's programs.
+// input path's share of them in numio's programs.
 #pragma once
 
 #include <span>
@@ -10,9 +10,9 @@
 
 namespace bench {
 
-// Every block that numio decodes goes through this one out-of-line
-// function, once a block.
-constexpr const char* decoder_function = "numio::detail::decode_block";
+// Every token that numio reads goes through this one out-of-line function,
+// a call a token; inclusive, its count holds the whole input path.
+constexpr const char* reader_function = "numio::read_integer";
 
 void count_instructions(std::span<bench_case> cases, const std::string& dir);
 

@@ -8,7 +8,7 @@
 namespace bench {
 
 enum class role {
-    ours,     // built on numio: its decoder is counted, its image and memory held to targets
+    ours,     // built on numio: its input path is counted, its image and memory held to targets
     floor,    // a floor or peer built here
     foreign,  // a system tool: its image is not ours to measure
 };

@@ -84,9 +84,9 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
         "fills), medians of %d\npaired runs, both runs of a pair on one processor (the floor's "
         "own rows pair it with itself:\nhow far noise alone moves a ratio); user-space "
         "instructions from callgrind on copies of\n%ld values, and the part of them in %s "
-        "(inclusive, a call a block).\n\n",
+        "(inclusive, a call a token).\n\n",
         value_count(input_path(dir, decimal)), how.repetitions,
-        value_count(small_path(dir, decimal)), decoder_function);
+        value_count(small_path(dir, decimal)), reader_function);
     std::printf("  %-*s%24s  |%24s\n", label_width, "", "values of all 32 bits", "mixed lengths");
     std::printf("  %-*s", label_width, "");
     for (const input* in : columns) {
@@ -104,7 +104,7 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
     std::printf("\n");
     const shown_if every = [](const bench_case&) { return true; };
     const shown_if counted = [](const bench_case& c) { return c.how == feed::file; };
-    const shown_if decoded = [](const bench_case& c) {
+    const shown_if read = [](const bench_case& c) {
         return c.how == feed::file && c.p->what == role::ours;
     };
     if (how.timed_large) {
@@ -123,27 +123,20 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
             [&](const bench_case& c) { return per_value(c.got.instructions, c, dir); }, 1,
             counted);
         print_block(
-            cases, "decoder instructions / block",
+            cases, "read_integer instructions / token",
             [](const bench_case& c) -> std::optional<double> {
-                if (!c.got.decoder || c.got.decoder->calls <= 0) return std::nullopt;
-                return c.got.decoder->instructions / c.got.decoder->calls;
+                if (!c.got.reader || c.got.reader->calls <= 0) return std::nullopt;
+                return c.got.reader->instructions / c.got.reader->calls;
             },
-            1, decoded);
+            1, read);
         print_block(
-            cases, "decoder instructions / token",
+            cases, "read_integer instructions / block",
             [&](const bench_case& c) -> std::optional<double> {
-                if (!c.got.decoder) return std::nullopt;
-                return per_value(c.got.decoder->instructions, c, dir);
-            },
-            1, decoded);
-        print_block(
-            cases, "decoder calls / 128 input bytes",
-            [&](const bench_case& c) -> std::optional<double> {
-                if (!c.got.decoder) return std::nullopt;
-                return c.got.decoder->calls * 128 /
+                if (!c.got.reader) return std::nullopt;
+                return c.got.reader->instructions * 128 /
                        static_cast<double>(file_size(counted_path(dir, c)));
             },
-            3, decoded);
+            1, read);
     }
     for (const bench_case& c : cases) {
         if (c.what == kind::large && c.baseline && c.got.seconds) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// One token on a 64-bit processor without a kernel of its own: eight bytes
-// at a time in an ordinary register (SWAR), from its first byte to where it
-// ends.
+// The token kernel for 64-bit processors without one of their own: eight
+// bytes at a time in an ordinary register (SWAR). It takes an optional sign
+// and 1 to 16 decimal digits that fit in 32 bits, or an optional sign, "$",
+// "x" or "X" and 1 to 8 hexadecimal digits, followed by a delimiter.
 //
 // Every word holds the bytes in the order of the input, the first in the
 // lowest byte, whatever the processor's byte order: a carry then only ever
 // runs from a byte to the ones after it.
-#ifndef NUMIO_KERNEL_SWAR_TOKEN_H
-#define NUMIO_KERNEL_SWAR_TOKEN_H
+#ifndef NUMIO_KERNEL_SWAR_KERNEL_H
+#define NUMIO_KERNEL_SWAR_KERNEL_H
 
 #include <bit>
 #include <cstddef>
@@ -15,16 +16,17 @@
 #include <cstring>
 
 #include "numio/conversion.h"
-#include "numio/kernel/block.h"
+#include "numio/kernel/token.h"
 
-namespace numio::detail::swar {
+namespace numio::detail {
+
+namespace swar {
 
 static_assert(std::endian::native == std::endian::little ||
               std::endian::native == std::endian::big);
 
 inline constexpr std::uint64_t each_byte = 0x0101'0101'0101'0101U;
 inline constexpr std::uint64_t high_bits = 0x8080'8080'8080'8080U;
-inline constexpr std::uint64_t zeros = each_byte * '0';
 
 // Eight bytes from p, the first in the lowest byte.
 inline std::uint64_t load_eight(const unsigned char* p) noexcept {
@@ -72,16 +74,10 @@ constexpr std::uint64_t combine_eight(std::uint64_t v, std::uint64_t base) noexc
 
 inline constexpr std::uint64_t low_nibbles = 0x0F * each_byte;
 
-// Where a plain token ends, past its last byte where a delimiter follows,
-// and its value; end is nullptr for a token that is not plain.
-struct token_scan {
-    const unsigned char* end;
-    std::int32_t value;
-};
-
 // The digits from digits on, with the token's sign in minus, when 1 to 16
 // of them are followed by a delimiter and fit in 32 bits.
 inline token_scan scan_decimal(const unsigned char* digits, std::int64_t minus) noexcept {
+    constexpr std::uint64_t zeros = each_byte * '0';
     // An exclusive or, not a subtraction: no byte borrows from the next.
     const std::uint64_t values = load_eight(digits) ^ zeros;
     unsigned size = leading_bytes(not_digit_values(values));
@@ -118,18 +114,16 @@ inline token_scan scan_hexadecimal(const unsigned char* digits, bool negative) n
     return {after, apply_sign(bits, negative)};
 }
 
-// The token that starts at token: an optional sign and 1 to 16 decimal
-// digits that fit in 32 bits, or an optional sign, "$", "x" or "X" and 1 to
-// 8 hexadecimal digits, followed by a delimiter. The copy of 0x1A after the
-// block is neither a digit nor a delimiter, so a token that reaches it is
-// not plain.
+}  // namespace swar
+
 inline token_scan scan_token(const unsigned char* token) noexcept {
+    using namespace swar;
     const unsigned char first = *token;
     const unsigned char* const prefix = token + classes.sign[first];
     if (classes.hexadecimal_prefix[*prefix]) return scan_hexadecimal(prefix + 1, first == '-');
     return scan_decimal(prefix, classes.minus[first]);
 }
 
-}  // namespace numio::detail::swar
+}  // namespace numio::detail
 
 #endif

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The token kernel for any processor: one byte at a time. It takes an
+// optional sign and 1 to 10 decimal digits, or an optional sign, "$", "x" or
+// "X" and 1 to 8 hexadecimal digits, followed by a delimiter; longer runs of
+// leading zeros are left to the general path.
+#ifndef NUMIO_KERNEL_PORTABLE_KERNEL_H
+#define NUMIO_KERNEL_PORTABLE_KERNEL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "numio/conversion.h"
+#include "numio/kernel/token.h"
+
+namespace numio::detail {
+
+namespace portable {
+
+// The digits from p on, when 1 to 8 hexadecimal ones are followed by a
+// delimiter.
+inline token_scan scan_hexadecimal(const unsigned char* p, bool negative) noexcept {
+    const unsigned char* const digits = p;
+    std::uint32_t bits = 0;
+    for (unsigned digit = 0; (digit = hexadecimal_digit_values[*p]) != not_a_digit; ++p)
+        bits = bits << 4U | digit;
+    if (p == digits || p - digits > 8 || !is_delimiter(*p)) return {nullptr, 0};
+    return {p, apply_sign(bits, negative)};
+}
+
+}  // namespace portable
+
+// The copy of 0x1A after the block is neither a digit nor a delimiter: it ends
+// every loop here and declines a token that reaches it.
+inline token_scan scan_token(const unsigned char* token) noexcept {
+    using portable::scan_hexadecimal;
+    const bool negative = *token == '-';
+    const unsigned char* p = token + classes.sign[*token];
+    if (classes.hexadecimal_prefix[*p]) return scan_hexadecimal(p + 1, negative);
+    const unsigned char* const digits = p;
+    // The digits' value is only used when there are at most ten of them,
+    // which stay far below 2^64.
+    std::uint64_t magnitude = 0;
+    for (unsigned digit = 0; (digit = *p - unsigned{'0'}) < 10; ++p)
+        magnitude = magnitude * 10 + digit;
+    if (p == digits || p - digits > 10 || !is_delimiter(*p) ||
+        magnitude > 0x7FFF'FFFFU + std::uint64_t{negative})
+        return {nullptr, 0};
+    return {p, apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
+}
+
+}  // namespace numio::detail
+
+#endif
