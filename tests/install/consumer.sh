@@ -24,6 +24,13 @@ build_consumer() {
       esac
       cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; return 1; }
       cp "$work/build/echo_number" "$work/echo_number"
+      # CMake compiles by absolute paths: none of them, nor any other path
+      # of this build, may reach the program's image; but a sanitizer's own
+      # checks name the files they are in.
+      case $CXXFLAGS in
+        *-fsanitize=*) ;;
+        *) loaded_paths_absent "$work/echo_number" "$source" "$work" || return 1 ;;
+      esac
       ;;
     pkg-config)
       # As a user does for an install under a prefix of their own: its
@@ -47,6 +54,24 @@ build_consumer() {
       return 1
       ;;
   esac
+}
+
+# loaded_paths_absent PROGRAM PATH...: no PATH is in a section of PROGRAM that
+# is loaded (the symbol table of a program not stripped names its sources,
+# and is not). READELF names the readelf to use.
+loaded_paths_absent() {
+  local program=$1 path section found=0
+  shift
+  while read -r section; do
+    for path in "$@"; do
+      if "${READELF:-readelf}" -p "$section" "$program" 2>/dev/null | grep -qF "$path"; then
+        echo "$(basename "$program"): section $section holds the path $path"
+        found=1
+      fi
+    done
+  done < <("${READELF:-readelf}" -S -W "$program" |
+           awk '/^ *\[ *[0-9]+\]/ { sub(/^ *\[ *[0-9]+\] */, ""); if (NF == 10 && $7 ~ /A/) print $1 }')
+  return "$found"
 }
 
 # consumer_modes: the ways a consumer is built here, into the array modes:
