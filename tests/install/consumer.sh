@@ -34,12 +34,21 @@ build_consumer() {
       ;;
     pkg-config)
       # As a user does for an install under a prefix of their own: its
-      # pkgconfig directory on PKG_CONFIG_PATH, then one compiler command.
+      # pkgconfig directory on PKG_CONFIG_PATH, then one compiler command,
+      # the README's, with no -std: the .pc file says what numio needs. An
+      # unpacked package stands in for the system's prefix that its .pc file
+      # names, as its user would make it do.
       local pc_dir
       pc_dir=$(dirname "$(find "$prefix" -name numio.pc -print -quit)")
+      local pkg_config=("$PKG_CONFIG")
+      local named
+      named=$(PKG_CONFIG_PATH="$pc_dir" "$PKG_CONFIG" --variable=prefix numio)
+      case $named in
+        /usr | /usr/local) pkg_config+=("--define-variable=prefix=$prefix") ;;
+      esac
       # The copy under test, not one installed on the system.
       local found
-      found=$(PKG_CONFIG_PATH="$pc_dir" "$PKG_CONFIG" --variable=libdir numio)
+      found=$(PKG_CONFIG_PATH="$pc_dir" "${pkg_config[@]}" --variable=libdir numio)
       case $found in
         "$prefix"/*) ;;
         *) echo "pkg-config took numio from $found, not the copy in $prefix"; return 1 ;;
@@ -47,7 +56,7 @@ build_consumer() {
       cp "$source/main.cpp" "$work/main.cpp"
       # shellcheck disable=SC2046,SC2086 # the flags are lists of words
       (cd "$work" && export PKG_CONFIG_PATH="$pc_dir" &&
-        "$CXX" -std=c++20 $CXXFLAGS main.cpp $("$PKG_CONFIG" --cflags --libs numio) -o echo_number)
+        "$CXX" $CXXFLAGS main.cpp $("${pkg_config[@]}" --cflags --libs numio) -o echo_number)
       ;;
     *)
       echo "unknown mode $mode" >&2
