@@ -171,8 +171,13 @@ License: Expat
   endforeach()
 endif()
 
+# Every package, the source package too, is written into the build tree
+# wherever cpack is run from, unless cpack -B says where.
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
+
 # The source package: the tree as committed, without build trees or the
-# repository itself. Paths are matched as regular expressions.
+# repository itself, nor any package that an earlier run left in it. Paths
+# are matched as regular expressions.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" numio_source_pattern "${PROJECT_SOURCE_DIR}")
@@ -182,6 +187,7 @@ set(CPACK_SOURCE_IGNORE_FILES
   "^${numio_source_pattern}/build/" "^${numio_source_pattern}/out/"
   "^${numio_binary_pattern}/"
   "^${numio_source_pattern}/CMakeUserPresets\\.json$"
+  "/_CPack_Packages/" "/${PROJECT_NAME}-[^/]*\\.(tar\\.gz|zip|deb)$" "\\.deb$"
   "\\.swp$" "~$")
 
 # CPack would take dpkg's architecture, the building machine's; a cross
