@@ -14,10 +14,15 @@ install(TARGETS digitsum listmax max3
 # .comment strings and a plain .note, as Debian strips them. The notes that
 # are loaded stay: taking one out of its segment makes objcopy rewrite the
 # program headers, and it drops the RELRO segment.
-# numio_strip_sections(DIR FILE COMPONENT SECTION...)
+# numio_strip_sections(DIR FILE COMPONENT [EXCLUDE_FROM_ALL] SECTION...)
 function(numio_strip_sections dir file component)
   if(NOT (CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_OBJCOPY))
     return()
+  endif()
+  set(exclude "")
+  if(ARGV3 STREQUAL "EXCLUDE_FROM_ALL")
+    set(exclude EXCLUDE_FROM_ALL)
+    list(REMOVE_AT ARGN 0)
   endif()
   if(IS_ABSOLUTE "${dir}")
     set(path "\$ENV{DESTDIR}${dir}/${file}")
@@ -29,7 +34,7 @@ function(numio_strip_sections dir file component)
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --enable-deterministic-archives ${options} \"${path}\"
     COMMAND_ERROR_IS_FATAL ANY)
-endif()" COMPONENT ${component})
+endif()" COMPONENT ${component} ${exclude})
 endfunction()
 foreach(program digitsum listmax max3)
   numio_strip_sections(${CMAKE_INSTALL_BINDIR} $<TARGET_FILE_NAME:${program}> programs .comment .note)

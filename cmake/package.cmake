@@ -211,6 +211,8 @@ endif()
 
 if(WIN32)
   include("${CMAKE_CURRENT_LIST_DIR}/package_windows.cmake")
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include("${CMAKE_CURRENT_LIST_DIR}/package_linux.cmake")
 endif()
 
 include(CPack)
