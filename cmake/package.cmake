@@ -64,8 +64,8 @@ install(FILES "${NUMIO_LICENSE_FILE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPON
 
 # What Debian asks of each package, generated from the project itself: the
 # licence as a machine-readable copyright file, a changelog whose one entry
-# is this version on its release date, and for static programs the reason
-# why they are static. EXCLUDE_FROM_ALL keeps them out of a plain install:
+# is this version on its release date, NEWS.md as the upstream changelog,
+# and for static programs the reason why they are static. EXCLUDE_FROM_ALL keeps them out of a plain install:
 # they are installed only when their component is asked for by name, as
 # CPack asks for each package's.
 if(NOT WIN32)
@@ -129,8 +129,16 @@ License: Expat
       DEPENDS "${PROJECT_BINARY_DIR}/debian/changelog.Debian"
       COMMENT "Compressing the Debian changelog"
       VERBATIM)
-    add_custom_target(debian_changelog ALL DEPENDS "${numio_changelog}.gz")
-    list(APPEND numio_debian_docs "${numio_changelog}.gz")
+    # NEWS.md is the upstream changelog, by the name Debian gives it.
+    set(numio_news "${PROJECT_BINARY_DIR}/debian/compressed/changelog")
+    add_custom_command(OUTPUT "${numio_news}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/NEWS.md" "${numio_news}"
+      COMMAND "${GZIP_PROGRAM}" -9 -n -f "${numio_news}"
+      DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md"
+      COMMENT "Compressing NEWS.md as the upstream changelog"
+      VERBATIM)
+    add_custom_target(debian_changelog ALL DEPENDS "${numio_changelog}.gz" "${numio_news}.gz")
+    list(APPEND numio_debian_docs "${numio_changelog}.gz" "${numio_news}.gz")
   else()
     message(STATUS "gzip not found: the Debian packages get no changelog")
   endif()
