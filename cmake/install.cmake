@@ -14,10 +14,15 @@ install(TARGETS digitsum listmax max3
 # .comment strings and a plain .note, as Debian strips them. The notes that
 # are loaded stay: taking one out of its segment makes objcopy rewrite the
 # program headers, and it drops the RELRO segment.
-# numio_strip_sections(DIR FILE COMPONENT SECTION...)
+# numio_strip_sections(DIR FILE COMPONENT [EXCLUDE_FROM_ALL] SECTION...)
 function(numio_strip_sections dir file component)
   if(NOT (CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND CMAKE_OBJCOPY))
     return()
+  endif()
+  set(exclude "")
+  if(ARGV3 STREQUAL "EXCLUDE_FROM_ALL")
+    set(exclude EXCLUDE_FROM_ALL)
+    list(REMOVE_AT ARGN 0)
   endif()
   if(IS_ABSOLUTE "${dir}")
     set(path "\$ENV{DESTDIR}${dir}/${file}")
@@ -29,7 +34,7 @@ function(numio_strip_sections dir file component)
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --enable-deterministic-archives ${options} \"${path}\"
     COMMAND_ERROR_IS_FATAL ANY)
-endif()" COMPONENT ${component})
+endif()" COMPONENT ${component} ${exclude})
 endfunction()
 foreach(program digitsum listmax max3)
   numio_strip_sections(${CMAKE_INSTALL_BINDIR} $<TARGET_FILE_NAME:${program}> programs .comment .note)
@@ -55,24 +60,41 @@ install(FILES
   DESTINATION ${NUMIO_CMAKE_DIR}
   COMPONENT development)
 
-# The prefix is found from the .pc file's own place, so the same file serves
-# `cmake --install --prefix anywhere` and the package under /usr.
+# The .pc file in one form for each kind of prefix, and the install takes the
+# form for the prefix it installs to (install(CODE) sees `--prefix`). Under
+# /usr or /usr/local, where nobody moves a tree, it names its folders
+# plainly, and pkg-config leaves out those that the compiler searches anyway
+# (/usr/include); anywhere else the prefix is found from the .pc file's own
+# place, so that the installed tree can be moved.
 file(RELATIVE_PATH pc_to_prefix "/prefix/${NUMIO_PKGCONFIG_DIR}" "/prefix")
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
-set(NUMIO_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  set(NUMIO_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-endif()
-foreach(dir INCLUDEDIR LIBDIR)
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
-    set(NUMIO_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+foreach(form usr usr/local relocatable)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(NUMIO_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  elseif(form STREQUAL "relocatable")
+    set(NUMIO_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
   else()
-    set(NUMIO_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    set(NUMIO_PC_PREFIX "/${form}")
   endif()
+  foreach(dir INCLUDEDIR LIBDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+      set(NUMIO_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+      set(NUMIO_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+  endforeach()
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/numio.pc.in" "${PROJECT_BINARY_DIR}/pkgconfig/${form}/numio.pc" @ONLY)
 endforeach()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/numio.pc.in" "${PROJECT_BINARY_DIR}/numio.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/numio.pc"
-  DESTINATION ${NUMIO_PKGCONFIG_DIR}
-  COMPONENT development)
+if(IS_ABSOLUTE "${NUMIO_PKGCONFIG_DIR}")
+  set(pc_destination "${NUMIO_PKGCONFIG_DIR}")
+else()
+  set(pc_destination "\${CMAKE_INSTALL_PREFIX}/${NUMIO_PKGCONFIG_DIR}")
+endif()
+install(CODE "set(numio_pc_form relocatable)
+if(CMAKE_INSTALL_PREFIX MATCHES \"^/(usr|usr/local)/*$\")
+  set(numio_pc_form \"\${CMAKE_MATCH_1}\")
+endif()
+file(INSTALL DESTINATION \"${pc_destination}\" TYPE FILE
+  FILES \"${PROJECT_BINARY_DIR}/pkgconfig/\${numio_pc_form}/numio.pc\")" COMPONENT development)
 
 include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")

@@ -64,8 +64,8 @@ install(FILES "${NUMIO_LICENSE_FILE}" DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPON
 
 # What Debian asks of each package, generated from the project itself: the
 # licence as a machine-readable copyright file, a changelog whose one entry
-# is this version on its release date, and for static programs the reason
-# why they are static. EXCLUDE_FROM_ALL keeps them out of a plain install:
+# is this version on its release date, NEWS.md as the upstream changelog,
+# and for static programs the reason why they are static. EXCLUDE_FROM_ALL keeps them out of a plain install:
 # they are installed only when their component is asked for by name, as
 # CPack asks for each package's.
 if(NOT WIN32)
@@ -129,8 +129,16 @@ License: Expat
       DEPENDS "${PROJECT_BINARY_DIR}/debian/changelog.Debian"
       COMMENT "Compressing the Debian changelog"
       VERBATIM)
-    add_custom_target(debian_changelog ALL DEPENDS "${numio_changelog}.gz")
-    list(APPEND numio_debian_docs "${numio_changelog}.gz")
+    # NEWS.md is the upstream changelog, by the name Debian gives it.
+    set(numio_news "${PROJECT_BINARY_DIR}/debian/compressed/changelog")
+    add_custom_command(OUTPUT "${numio_news}.gz"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/NEWS.md" "${numio_news}"
+      COMMAND "${GZIP_PROGRAM}" -9 -n -f "${numio_news}"
+      DEPENDS "${PROJECT_SOURCE_DIR}/NEWS.md"
+      COMMENT "Compressing NEWS.md as the upstream changelog"
+      VERBATIM)
+    add_custom_target(debian_changelog ALL DEPENDS "${numio_changelog}.gz" "${numio_news}.gz")
+    list(APPEND numio_debian_docs "${numio_changelog}.gz" "${numio_news}.gz")
   else()
     message(STATUS "gzip not found: the Debian packages get no changelog")
   endif()
@@ -171,8 +179,13 @@ License: Expat
   endforeach()
 endif()
 
+# Every package, the source package too, is written into the build tree
+# wherever cpack is run from, unless cpack -B says where.
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}")
+
 # The source package: the tree as committed, without build trees or the
-# repository itself. Paths are matched as regular expressions.
+# repository itself, nor any package that an earlier run left in it. Paths
+# are matched as regular expressions.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" numio_source_pattern "${PROJECT_SOURCE_DIR}")
@@ -182,6 +195,7 @@ set(CPACK_SOURCE_IGNORE_FILES
   "^${numio_source_pattern}/build/" "^${numio_source_pattern}/out/"
   "^${numio_binary_pattern}/"
   "^${numio_source_pattern}/CMakeUserPresets\\.json$"
+  "/_CPack_Packages/" "/${PROJECT_NAME}-[^/]*\\.(tar\\.gz|zip|deb)$" "\\.deb$"
   "\\.swp$" "~$")
 
 # CPack would take dpkg's architecture, the building machine's; a cross
@@ -205,6 +219,8 @@ endif()
 
 if(WIN32)
   include("${CMAKE_CURRENT_LIST_DIR}/package_windows.cmake")
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  include("${CMAKE_CURRENT_LIST_DIR}/package_linux.cmake")
 endif()
 
 include(CPack)

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t operation = s.operations[i];
         if ((operation & 0x80U) != 0) {
             numio::io_result = 0;
-            want.pending = 0;
+            want.clear_pending();
         }
         if ((operation & 3U) == 3U) {
             numio::skip_line();
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The value of a token that does not convert has no meaning.
             if (valid) expect(i, "the value", got, value);
         }
-        expect(i, "io_result", numio::io_result, want.pending);
+        expect(i, "io_result", numio::io_result, want.pending());
         expect(i, "input_ended", numio::input_ended() ? 1 : 0, want.ended() ? 1 : 0);
         expect(i, "the number of requests", static_cast<long>(fake::os().read_sizes.size()),
                want.requests());

@@ -85,7 +85,9 @@ class input {
     input(std::vector<item> items, int end_request)
         : items_(std::move(items)), end_request_(end_request) {}
 
-    std::int32_t pending = 0;  // io_result as the rules keep it
+    // io_result as the rules keep it; a test clears it as it clears io_result.
+    std::int32_t pending() const { return pending_; }
+    void clear_pending() { pending_ = 0; }
 
     bool ended() const { return ended_; }
 
@@ -113,7 +115,7 @@ class input {
         }
         const std::optional<std::int32_t> value = convert(token);
         if (!value) {
-            pending = 106;
+            pending_ = 106;
             valid = false;
             return 0;
         }
@@ -145,7 +147,7 @@ class input {
         needs(next.request);
         if (next.failure) {
             // Ends this fetch only; the next one goes on after it.
-            pending = next.code;
+            pending_ = next.code;
             ++position_;
             return std::nullopt;
         }
@@ -160,6 +162,7 @@ class input {
 
     std::vector<item> items_;
     int end_request_;
+    std::int32_t pending_ = 0;
     std::size_t position_ = 0;
     bool ended_ = false;
     int last_request_ = -1;

@@ -16,8 +16,9 @@ inline void record(std::int32_t code) noexcept { io_result = code; }
 void reset_input() noexcept;
 void reset_output() noexcept;
 
-// Where the last failed check stands in the source, for a debugger.
-extern const char* volatile failed_check_file;
+// Where the last failed check stands in the source, for a debugger: a hash
+// of the file's name, and the line.
+extern volatile std::uint32_t failed_check_file;
 extern volatile unsigned failed_check_line;
 
 // Writes out what standard output holds; 0, or the code of the failed write.

@@ -60,12 +60,41 @@ void write_integer(std::int32_t value);
 void end_line();
 
 namespace detail {
+// Where a check stands in the source, as two numbers made while compiling:
+// a hash of the file's name, and the line. The name itself, a path of the
+// calling program's own build, never reaches the program. check_io's default
+// argument builds it from {}, so that the file and line are those of each
+// call; a constructor call written out there gives those of the header.
+class check_site {
+  public:
+    // Not explicit: check_io's default argument builds it from {}.
+    // cppcheck-suppress noExplicitConstructor
+    consteval check_site(const char* file_name = __builtin_FILE(),
+                         unsigned line_number = __builtin_LINE()) noexcept
+        : file_(hash(file_name)), line_(line_number) {}
+    [[nodiscard]] constexpr std::uint32_t file() const noexcept { return file_; }
+    [[nodiscard]] constexpr unsigned line() const noexcept { return line_; }
+
+  private:
+    // FNV-1a over the name's bytes.
+    static consteval std::uint32_t hash(const char* name) noexcept {
+        std::uint32_t value = 2166136261U;
+        for (; *name != '\0'; ++name) {
+            value = (value ^ static_cast<unsigned char>(*name)) * 16777619U;
+        }
+        return value;
+    }
+
+    std::uint32_t file_;
+    unsigned line_;
+};
+
 // The failing half of check_io, out of line and cold: its return address is
 // the check's own place in the program. It is given where the check stands
 // in the source, and keeps it for a debugger, so that no optimiser can take
 // the calls of two checks for one call and give them one address; copies of
 // one check (an unrolled loop) still leave by one call.
-[[noreturn, gnu::cold, gnu::noinline]] void check_failed(const char* file, unsigned line);
+[[noreturn, gnu::cold, gnu::noinline]] void check_failed(std::uint32_t file, unsigned line);
 }  // namespace detail
 
 // Returns when io_result is 0; otherwise a run-time error with io_result's
@@ -73,12 +102,11 @@ namespace detail {
 // and a branch, in line. The code is read past an empty barrier so that the
 // compiler, knowing what an inlined read recorded, cannot copy the failing
 // call onto a path of its own, which would give one check two addresses.
-[[gnu::always_inline]] inline void check_io(const char* file = __builtin_FILE(),
-                                            unsigned line = __builtin_LINE()) {
+[[gnu::always_inline]] inline void check_io(detail::check_site site = {}) {
     std::int32_t code = io_result;
     __asm__("" : "+r"(code));
     if (code != 0) [[unlikely]]
-        detail::check_failed(file, line);
+        detail::check_failed(site.file(), site.line());
 }
 
 // Ends the process with a report for number at address, which is never 0

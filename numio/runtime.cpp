@@ -65,12 +65,13 @@ void start() noexcept {
     os::prepare_process();
 }
 
-// Where the check that failed stands in the source: nothing reads it but a
-// debugger, and it is what keeps the failing calls of two checks apart.
-const char* volatile detail::failed_check_file = nullptr;
+// Where the check that failed stands in the source (its file as a hash):
+// nothing reads it but a debugger, and it is what keeps the failing calls of
+// two checks apart.
+volatile std::uint32_t detail::failed_check_file = 0;
 volatile unsigned detail::failed_check_line = 0;
 
-void detail::check_failed(const char* file, unsigned line) {
+void detail::check_failed(std::uint32_t file, unsigned line) {
     failed_check_file = file;
     failed_check_line = line;
     run_error(static_cast<std::uint8_t>(io_result), os::code_address(os::return_address()));

@@ -24,15 +24,31 @@ build_consumer() {
       esac
       cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; return 1; }
       cp "$work/build/echo_number" "$work/echo_number"
+      # CMake compiles by absolute paths: none of them, nor any other path
+      # of this build, may reach the program's image; but a sanitizer's own
+      # checks name the files they are in.
+      case $CXXFLAGS in
+        *-fsanitize=*) ;;
+        *) loaded_paths_absent "$work/echo_number" "$source" "$work" || return 1 ;;
+      esac
       ;;
     pkg-config)
       # As a user does for an install under a prefix of their own: its
-      # pkgconfig directory on PKG_CONFIG_PATH, then one compiler command.
+      # pkgconfig directory on PKG_CONFIG_PATH, then one compiler command,
+      # the README's, with no -std: the .pc file says what numio needs. An
+      # unpacked package stands in for the system's prefix that its .pc file
+      # names, as its user would make it do.
       local pc_dir
       pc_dir=$(dirname "$(find "$prefix" -name numio.pc -print -quit)")
+      local pkg_config=("$PKG_CONFIG")
+      local named
+      named=$(PKG_CONFIG_PATH="$pc_dir" "$PKG_CONFIG" --variable=prefix numio)
+      case $named in
+        /usr | /usr/local) pkg_config+=("--define-variable=prefix=$prefix") ;;
+      esac
       # The copy under test, not one installed on the system.
       local found
-      found=$(PKG_CONFIG_PATH="$pc_dir" "$PKG_CONFIG" --variable=libdir numio)
+      found=$(PKG_CONFIG_PATH="$pc_dir" "${pkg_config[@]}" --variable=libdir numio)
       case $found in
         "$prefix"/*) ;;
         *) echo "pkg-config took numio from $found, not the copy in $prefix"; return 1 ;;
@@ -40,13 +56,31 @@ build_consumer() {
       cp "$source/main.cpp" "$work/main.cpp"
       # shellcheck disable=SC2046,SC2086 # the flags are lists of words
       (cd "$work" && export PKG_CONFIG_PATH="$pc_dir" &&
-        "$CXX" -std=c++20 $CXXFLAGS main.cpp $("$PKG_CONFIG" --cflags --libs numio) -o echo_number)
+        "$CXX" $CXXFLAGS main.cpp $("${pkg_config[@]}" --cflags --libs numio) -o echo_number)
       ;;
     *)
       echo "unknown mode $mode" >&2
       return 1
       ;;
   esac
+}
+
+# loaded_paths_absent PROGRAM PATH...: no PATH is in a section of PROGRAM that
+# is loaded (the symbol table of a program not stripped names its sources,
+# and is not). READELF names the readelf to use.
+loaded_paths_absent() {
+  local program=$1 path section found=0
+  shift
+  while read -r section; do
+    for path in "$@"; do
+      if "${READELF:-readelf}" -p "$section" "$program" 2>/dev/null | grep -qF "$path"; then
+        echo "$(basename "$program"): section $section holds the path $path"
+        found=1
+      fi
+    done
+  done < <("${READELF:-readelf}" -S -W "$program" |
+           awk '/^ *\[ *[0-9]+\]/ { sub(/^ *\[ *[0-9]+\] */, ""); if (NF == 10 && $7 ~ /A/) print $1 }')
+  return "$found"
 }
 
 # consumer_modes: the ways a consumer is built here, into the array modes:

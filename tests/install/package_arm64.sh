@@ -67,6 +67,7 @@ expect_files "$programs_deb" <<END
 -rw-r--r-- root/root ./usr/share/man/man1/max3.1.gz
 -rw-r--r-- root/root ./usr/share/man/man7/numio.7.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/numio/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/numio
 END
@@ -81,6 +82,7 @@ expect_files "$dev_deb" <<END
 -rw-r--r-- root/root ./usr/lib/$target/cmake/numio/numioTargets-CONFIG.cmake
 -rw-r--r-- root/root ./usr/lib/$target/pkgconfig/numio.pc
 -rw-r--r-- root/root ./usr/share/doc/libnumio-dev/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/libnumio-dev/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/libnumio-dev/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/libnumio-dev
 END

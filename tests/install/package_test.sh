@@ -69,11 +69,13 @@ expect_files "$programs_deb" <<END
 -rw-r--r-- root/root ./usr/$MANDIR/man1/max3.1.gz
 -rw-r--r-- root/root ./usr/$MANDIR/man7/numio.7.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/numio/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/numio
 END
 expect_files "$dev_deb" <<END
 -rw-r--r-- root/root ./usr/share/doc/libnumio-dev/changelog.Debian.gz
+-rw-r--r-- root/root ./usr/share/doc/libnumio-dev/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/libnumio-dev/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/libnumio-dev
 -rw-r--r-- root/root ./usr/$INCLUDEDIR/numio/numio.h

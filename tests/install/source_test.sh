@@ -3,8 +3,9 @@
 # source_test.sh BUILD_DIR SOURCE_DIR: makes the source package of the build
 # (CPack's source TGZ) and checks it: one top directory numio-VERSION that
 # holds LICENSE and every file git tracks, and nothing of a build tree or of
-# the repository itself; unpacked, it configures without any test tool,
-# builds, and passes its example tests. Needs VERSION, CPACK, GENERATOR, CXX.
+# the repository itself; made twice in a row, it packs the same files;
+# unpacked, it configures without any test tool, builds, and passes its
+# example tests. Needs VERSION, CPACK, GENERATOR, CXX.
 set -euo pipefail
 build=$1 source=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,12 +13,31 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
 
-"${CPACK:-cpack}" --config "$build/CPackSourceConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log"; exit 1; }
+# Run without -B, cpack writes into the build tree, never into the folder it
+# is run from (the top of the source tree, as the README shows it).
+config=$build/CPackSourceConfig.cmake
+directory=$(sed -n 's/^set(CPACK_PACKAGE_DIRECTORY "\(.*\)")$/\1/p' "$config")
+[ "$directory" = "$(cd "$build" && pwd)" ] ||
+  fail "$config writes the source package into '$directory', not the build tree"
+
+# Two runs in a row, from the top of the source tree, each into a folder of
+# the build tree of its own: a build tree inside the source tree shows
+# whether the second run packs what the first one wrote.
+out=$(mktemp -d "$build/source-package.XXXXXX")
+trap 'rm -rf "$scratch" "$out"' EXIT
 top=numio-$VERSION
-tarball=$scratch/out/$top.tar.gz
-[ -f "$tarball" ] || { echo "no $top.tar.gz; there are:"; ls "$scratch/out"; exit 1; }
-tar -tzf "$tarball" | sort >"$scratch/entries"
+for run in first second; do
+  (cd "$source" && "${CPACK:-cpack}" --config "$config" -B "$out/$run") >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log"; exit 1; }
+  [ -f "$out/$run/$top.tar.gz" ] || { echo "no $top.tar.gz; there are:"; ls "$out/$run"; exit 1; }
+  tar -tzf "$out/$run/$top.tar.gz" | sort >"$scratch/entries.$run"
+done
+if ! cmp -s "$scratch/entries.first" "$scratch/entries.second"; then
+  fail "a second run packs other files (< first, > second):"
+  diff "$scratch/entries.first" "$scratch/entries.second" || true
+fi
+tarball=$out/first/$top.tar.gz
+cp "$scratch/entries.first" "$scratch/entries"
 echo "$top.tar.gz: $(grep -vc '/$' "$scratch/entries") files"
 
 outside=$(grep -v "^$top/" "$scratch/entries" || true)

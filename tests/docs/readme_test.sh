@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# readme_test.sh SOURCE_DIR: the README's commands as a newcomer runs them,
+# in a copy of the source tree as a clone has it and in a home folder of its
+# own. First the first of the two commands (the example workflow); then
+# every file block, written where the line before it ends by naming it
+# ("`~/echo_number/main.cpp`:"); then every block marked sh, in order, each in
+# a fresh shell at the top of the tree, where a failing command fails the
+# test; then every transcript ("$ " and a command, then what it prints),
+# whose output must be what the README shows, CRs aside: a terminal shows
+# CR LF as a line end. The transcript of the Windows programs runs under
+# Wine in .ci/windows.
+set -euo pipefail
+source=$(cd "$1" && pwd)
+readme=$source/README.md
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+tree=$scratch/numio
+export HOME=$scratch/home
+mkdir -p "$tree" "$HOME" "$scratch/blocks"
+tar -C "$source" --exclude=./build --exclude=./out --exclude=./.git \
+  --exclude=./CMakeUserPresets.json -cf - . | tar -C "$tree" -xf -
+# Nothing of this machine's own: what the README installs comes first.
+unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+export PATH=$HOME/.local/bin:$PATH
+
+# The fenced blocks, one file each, numbered in order: N.sh, N.transcript,
+# or N.file with the path it is written to in N.path.
+awk -v out="$scratch/blocks" '
+  function emit(  name) {
+    name = sprintf("%s/%03d", out, n)
+    if (info == "sh") {
+      printf "%s", body >(name ".sh")
+    } else if (info != "" && match(label, /`[^`]+`:$/)) {
+      printf "%s", body >(name ".file")
+      print substr(label, RSTART + 1, RLENGTH - 3) >(name ".path")
+    } else if (info == "" && body ~ /(^|\n)\$ /) {
+      printf "%s", body >(name ".transcript")
+    }
+    close(name ".sh"); close(name ".file"); close(name ".path"); close(name ".transcript")
+  }
+  inside && /^```$/ { inside = 0; emit(); next }
+  inside { body = body $0 "\n"; next }
+  /^```/ { inside = 1; n++; info = substr($0, 4); body = ""; label = last; next }
+  /[^ ]/ { last = $0 }
+' "$readme"
+shopt -s nullglob
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run_logged WHAT COMMAND...: from the top of the tree, its output kept for
+# a failure.
+run_logged() {
+  local what=$1 status=0
+  shift
+  (cd "$tree" && "$@") >"$scratch/log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$what: exit status $status; the end of its output:"
+    tail -n 30 "$scratch/log"
+  fi
+  return "$status"
+}
+
+first='cmake --workflow --preset example'
+grep -q "^$first " "$readme" || { echo "README.md no longer shows '$first'"; exit 1; }
+# shellcheck disable=SC2086 # the command's words
+run_logged "$first" $first || exit 1
+
+for block in "$scratch"/blocks/*.file; do
+  path=$(cat "${block%.file}.path")
+  # shellcheck disable=SC2088 # the README's own words for the home folder
+  case $path in
+    "~/"*) path=$HOME/${path#"~/"} ;;
+    /*) ;;
+    *) path=$tree/$path ;;
+  esac
+  mkdir -p "$(dirname "$path")"
+  cp "$block" "$path"
+done
+
+sh_blocks=0
+for block in "$scratch"/blocks/*.sh; do
+  sh_blocks=$((sh_blocks + 1))
+  if ! run_logged "the sh block beginning '$(head -n 1 "$block")'" bash -e "$block"; then
+    sed 's/^/    /' "$block"
+  fi
+done
+
+# run_transcript FILE: each command in one shell at the top of the tree, in
+# turn; what it prints, without CRs, against the lines that follow it.
+run_transcript() (
+  set +e
+  cd "$tree" || exit 1
+  local command="" expected="" actual line status=0
+  check() {
+    [ -n "$command" ] || return 0
+    actual=$(eval "$command" 2>&1 </dev/null | tr -d '\r')
+    if [ "$actual" != "$expected" ]; then
+      echo "FAIL: \$ $command"
+      echo "printed:"
+      printf '%s\n' "$actual" | cat -A
+      echo "the README shows:"
+      printf '%s\n' "$expected"
+      status=1
+    fi
+  }
+  while IFS= read -r line; do
+    if [[ $line == '$ '* ]]; then
+      check
+      command=${line#\$ }
+      expected=""
+    else
+      expected+="${expected:+$'\n'}$line"
+    fi
+  done <"$1"
+  check
+  exit "$status"
+)
+
+transcripts=0
+for block in "$scratch"/blocks/*.transcript; do
+  grep -q '^\$ .*\bwine ' "$block" && continue
+  transcripts=$((transcripts + 1))
+  run_transcript "$block" || failures=$((failures + 1))
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "README.md: '$first', $sh_blocks sh blocks and $transcripts transcripts, all as written"

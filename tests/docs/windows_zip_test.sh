@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# windows_zip_test.sh BUILD_DIR CPACK VERSION: the ZIP of a Windows build, as
+# CPack makes it: one folder with exactly the programs, README.txt, the
+# manuals as text, README.md and LICENSE; README.txt and the manuals are
+# plain ASCII in CR LF lines, as every Windows editor shows them.
+set -euo pipefail
+build=$1 cpack=$2 version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../install/checks.sh
+. "$here/../install/checks.sh"
+
+"$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$scratch/made" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; exit 1; }
+top=numio-$version-windows-x86_64
+zip=$scratch/made/$top.zip
+[ -f "$zip" ] || { echo "no $top.zip:"; cat "$scratch/cpack.log"; exit 1; }
+
+entries=$(cd "$scratch" && cmake -E tar tf "$zip" | grep -v '/$' | sort)
+expected=$(sort <<END
+$top/digitsum.exe
+$top/listmax.exe
+$top/max3.exe
+$top/README.txt
+$top/README.md
+$top/LICENSE
+$top/manuals/digitsum.txt
+$top/manuals/listmax.txt
+$top/manuals/max3.txt
+$top/manuals/numio.txt
+END
+)
+if [ "$entries" != "$expected" ]; then
+  fail "$top.zip: entries differ (< expected, > packed)"
+  diff <(echo "$expected") <(echo "$entries") || true
+fi
+
+(cd "$scratch" && cmake -E tar xf "$zip")
+for text in README.txt manuals/digitsum.txt manuals/listmax.txt manuals/max3.txt manuals/numio.txt; do
+  file=$scratch/$top/$text
+  [ -f "$file" ] || continue
+  # Every byte printable ASCII, CR or LF; every LF after a CR, every CR
+  # before an LF.
+  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$file"; then
+    fail "$text holds a byte that is not printable ASCII: $(LC_ALL=C grep -n -m 1 '[^ -~'$'\r'']' "$file")"
+  fi
+  lines=$(wc -l <"$file")
+  crlf=$(LC_ALL=C grep -c $'\r$' "$file" || true)
+  crs=$(tr -cd '\r' <"$file" | wc -c)
+  if [ "$lines" -eq 0 ] || [ "$crlf" -ne "$lines" ] || [ "$crs" -ne "$lines" ]; then
+    fail "$text: $lines lines, $crlf of them ended by CR LF, $crs CRs in all"
+  fi
+done
+head -n 1 "$scratch/$top/README.txt" | grep -q "^numio $version for Windows"$'\r$' ||
+  fail "README.txt begins '$(head -n 1 "$scratch/$top/README.txt")', not numio $version"
+for page in digitsum listmax max3 numio; do
+  file=$scratch/$top/manuals/$page.txt
+  [ -f "$file" ] || continue
+  title=$(tr '[:lower:]' '[:upper:]' <<<"$page")
+  grep -q "^$title(" "$file" || fail "manuals/$page.txt is not the page of $page"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$top.zip: the files as expected; README.txt and the manuals in CR LF lines of ASCII"
