@@ -10,6 +10,7 @@
 
 #include "numio/complete_write.h"
 #include "numio/os.h"
+#include "numio/os_posix.h"
 
 // The first byte of the executable image, from the linker: code addresses
 // relative to it stay the same whichever address the image was loaded at.
@@ -53,17 +54,23 @@ transfer read_input(unsigned char* block, std::size_t size) noexcept {
     }
 }
 
-output_kind standard_output_kind() noexcept {
-    struct stat status {};
-    if (fstat(standard_output, &status) != 0) {
-        return errno == EBADF ? output_kind::absent : output_kind::unknown;
-    }
-    if (S_ISCHR(status.st_mode)) return output_kind::character_device;
-    if (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) ||
-        S_ISBLK(status.st_mode)) {
+// A closed descriptor is absent; one that fstat cannot describe, or a
+// directory, is of unknown kind. Terminals and other character devices take
+// each line at once; files, pipes, sockets and block devices (a disk)
+// buffer it.
+output_kind output_kind_of(int error, mode_t mode) noexcept {
+    if (error != 0) return error == EBADF ? output_kind::absent : output_kind::unknown;
+    if (S_ISCHR(mode)) return output_kind::character_device;
+    if (S_ISREG(mode) || S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISBLK(mode)) {
         return output_kind::other;
     }
     return output_kind::unknown;
+}
+
+output_kind standard_output_kind() noexcept {
+    struct stat status {};
+    if (fstat(standard_output, &status) != 0) return output_kind_of(errno, 0);
+    return output_kind_of(0, status.st_mode);
 }
 
 void release_standard_output() noexcept { (void)close(standard_output); }

@@ -3,23 +3,117 @@
 # Runs a Windows executable under Wine in a prefix of the build's own, given
 # first: wine-run.sh <prefix> <program.exe> [arguments]. The prefix is made
 # once, by whichever run comes first; runs started meanwhile wait for it.
-# Without a program, only the prefix is made.
+# Without a program, only the prefix is made, and how Wine starts here is
+# said: the build does that before any test runs.
 # Nothing needs a display, and nothing is written outside the prefix.
 set -e
 prefix=$1
 shift
 export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
+# Of Wine's own messages, its errors alone: a run that fails can say why.
+# They come on the standard error that the program has too, and are kept
+# apart from it (see the end). "-all" first also keeps Debian's wrapper
+# from asking for a 32-bit Wine.
+export WINEDEBUG=-all,err+all
 # No menu entries or file associations in the user's home, and no offer to
 # install Mono or Gecko: these programs need neither.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
 ready="$prefix/.numio-prefix-ready"
-if [ ! -e "$ready" ]; then
-  mkdir -p "$(dirname "$prefix")"
+
+# Every Wine process maps a page at a fixed address as it starts. In an
+# address space laid out at random something else is sometimes there
+# already (about one start in 2,500 here) and the start fails: "failed to
+# map the shared user data". So each Wine process of these runs, the server
+# and the session's services too, starts with randomisation off (setarch
+# -R: the personality call), and the processes it starts inherit that.
+# Whether the system allows it is found once, as the prefix is made, and
+# kept there; where it does not (a container may refuse the call), a run
+# that fails so is made again (see below).
+space="$prefix/.numio-address-space"
+randomised_note="this system does not let Wine start with address-space randomisation off\
+ (setarch -R, the personality call, is refused): a Wine run that fails to map the shared\
+ user data is made again, at most 3 times in all, and each such attempt is noted in\
+ $prefix/made-again.log"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client error|^Inconsistency detected by ld\.so'
+
+# recognised: whether the failed attempt in $work failed for a reason of
+# Wine's own that another attempt gets past, as Wine or the host's loader
+# names it; never by exit status alone, which the programs give too. The
+# host's loader fails its check as Wine's process ends, now and then
+# ("Inconsistency detected by ld.so"), after the program has done its work.
+map_failure="failed to map the shared user data"
+loader_failure="Inconsistency detected by ld.so"
+recognised() {
+  [ "$status" -ne 0 ] || return 1
+  if [ "$space_mode" = randomised ] && grep -q "$map_failure" "$work/err"; then
+    return 0
+  fi
+  grep -q "$loader_failure" "$work/err"
+}
+
+# attempts INPUT COMMAND...: runs a command that starts Wine, as Wine starts
+# here, with INPUT as standard input and its output into $work; made again,
+# at most three times in all, after a recognised failure, when INPUT can be
+# given to it again. Sets status.
+attempts() {
+  attempt_input=$1
+  shift
+  attempt=1
+  while :; do
+    status=0
+    $start "$@" <"$attempt_input" >"$work/out" 2>"$work/err" 9>&- || status=$?
+    if [ "$attempt" -ge 3 ] || [ "$replayable" != yes ] || ! recognised; then
+      return 0
+    fi
+    echo "$(date -u '+%F %T') $*: attempt $attempt of 3 failed:" \
+         "$(grep -m 1 -e "$map_failure" -e "$loader_failure" "$work/err")" \
+         >>"$prefix/made-again.log"
+    attempt=$((attempt + 1))
+  done
+}
+
+# show_wine_messages: what Wine said in the attempt in $work, on standard
+# error, after a line that marks it as Wine's.
+show_wine_messages() {
+  if grep -Eqa "$wine_lines" "$work/err"; then
+    echo "wine-run.sh: $1 ended with status $status; Wine's own messages:" >&2
+    grep -Ea "$wine_lines" "$work/err" | sed 's/^/  /' >&2
+  fi
+}
+
+# start_mode: sets start, what a command that starts Wine is run with here.
+start_mode() {
+  read -r space_mode <"$space"
+  start=""
+  [ "$space_mode" != fixed ] || start="setarch x86_64 -R"
+}
+
+replayable=yes
+if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
+  mkdir -p "$prefix"
   (
     flock 9
+    if [ ! -e "$space" ]; then
+      # shellcheck disable=SC2016 # the inner shell's expansions
+      if setarch x86_64 -R sh -c \
+           'read -r p </proc/self/personality && [ $((0x$p & 0x40000)) -ne 0 ]' 2>/dev/null; then
+        echo fixed >"$space"
+      else
+        echo randomised >"$space"
+      fi
+    fi
+    start_mode
     if [ ! -e "$ready" ]; then
-      wineboot --init </dev/null >/dev/null 2>&1 9>&-
+      attempts /dev/null wineboot --init
+      if [ "$status" -ne 0 ]; then
+        echo "wine-run.sh: making the prefix ended with status $status:" >&2
+        cat "$work/err" >&2
+        exit 1
+      fi
       # Until every process of the set-up has ended, the first runs are
       # slow enough to miss a test's time limit.
       wineserver --wait 9>&-
@@ -27,7 +121,16 @@ if [ ! -e "$ready" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
-[ $# -gt 0 ] || exit 0
+start_mode
+if [ $# -eq 0 ]; then
+  if [ "$space_mode" = fixed ]; then
+    echo "Wine starts every process of these runs with address-space randomisation off"
+  else
+    echo "wine-run.sh: $randomised_note"
+  fi
+  exit 0
+fi
+
 # A server that starts also starts its session's services, which stay up as
 # long as it does and keep whatever output they were given open; a test
 # runner would wait for that output to close, seconds after the run. So the
@@ -36,32 +139,29 @@ fi
 (
   flock 9
   # The lock is the subshell's alone: the server and the session outlive it.
-  if wineserver --persistent=3 </dev/null >/dev/null 2>&1 9>&-; then
-    wine wineboot </dev/null >/dev/null 2>&1 9>&- || true
+  if $start wineserver --persistent=3 </dev/null >/dev/null 2>&1 9>&-; then
+    attempts /dev/null wine wineboot
   fi
 ) 9>"$prefix.lock"
 
-# Now and then Wine's own loader fails its check as the run ends ("Inconsistency
-# detected by ld.so"), after the program has done its work: the run is then
-# made again, at most three times in all, and only the last one's output and
-# status count. Standard input, when it is a file, is kept for each attempt.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only the last attempt's output and status count. Standard input can be
+# given again when it is a file, which is kept for each attempt, or the
+# null device; a run reading anything else is made once.
 input=/dev/stdin
+# shellcheck disable=SC3013 # dash, bash and busybox all have -ef
 if [ -f /dev/stdin ]; then
   cat >"$work/in"
   input=$work/in
+elif [ ! /dev/stdin -ef /dev/null ]; then
+  replayable=no
 fi
-attempt=1
-while :; do
-  status=0
-  wine "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
-  if [ "$status" -ne 0 ] && [ "$attempt" -lt 3 ] &&
-     grep -q "Inconsistency detected by ld.so" "$work/err"; then
-    attempt=$((attempt + 1))
-    continue
-  fi
-  cat "$work/out"
+attempts "$input" wine "$@"
+cat "$work/out"
+if grep -Eqa "$wine_lines" "$work/err"; then
+  # The program's own standard error, then Wine's messages, if it failed.
+  grep -Eva "$wine_lines" "$work/err" >&2 || true
+  [ "$status" -eq 0 ] || show_wine_messages "the run"
+else
   cat "$work/err" >&2
-  exit "$status"
-done
+fi
+exit "$status"

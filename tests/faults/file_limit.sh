@@ -6,21 +6,22 @@
 # output in turn, the output must stop exactly there, with no signal, and a
 # result line that did not get out whole must not end with exit status 0.
 #
-#   file_limit.sh PROGRAM WORKDIR [LAUNCHER...]
+#   file_limit.sh PROGRAM WORK [LAUNCHER...]
 #
-# LAUNCHER is a command put in front of the program, such as an emulator.
+# The run's files go to a directory of its own, WORK.XXXXXX, made afresh and
+# removed at the end, so that runs side by side never share one. LAUNCHER
+# is a command put in front of the program, such as an emulator.
 set -uo pipefail
 
 program=$1
-work=$2
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
 shift 2
 launcher=("$@")
 name=$(basename "$program")
 limit=1024  # one block of bash's ulimit -f
 efbig=27
-
-mkdir -p "$work"
-rm -f "$work"/*
 
 # Inputs whose output is as long as it gets: the widest result line, and a
 # report line.

@@ -6,21 +6,22 @@
 # persistent (when=N+), with several error codes. Every run must end as the
 # rules say, whatever was failed.
 #
-#   sweep.sh STRACE PROGRAM OUTPUT WORKDIR
+#   sweep.sh STRACE PROGRAM OUTPUT WORK
 #
 # OUTPUT is "file" (standard output buffered to the end) or "device"
-# (/dev/null, a character device: the line goes out at end_line).
+# (/dev/null, a character device: the line goes out at end_line). The run's
+# files go to a directory of its own, WORK.XXXXXX, made afresh and removed
+# at the end, so that runs side by side never share one.
 set -uo pipefail
 
 strace=$1
 program=$2
 output=$3
-work=$4
+mkdir -p "$(dirname "$4")"
+work=$(mktemp -d "$4.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$program")
-
-mkdir -p "$work"
-rm -f "$work"/*
 
 # The inputs: a valid line, an invalid token, the end of data or the
 # end-of-input byte in the way, and tokens that a block boundary cuts.

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What the install checks share, sourced by each: a scratch directory that
 # goes when the check ends, failures counted rather than fatal, so that one
-# run shows them all, and the control fields of a package.
+# run shows them all, the control fields of a package, and an install
+# script and packages of the check's own.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -15,4 +17,37 @@ field() {
   local actual
   actual=$(dpkg-deb -f "$1" "$2")
   [ "$actual" = "$3" ] || fail "$(basename "$1"): $2 is '$actual', expected '$3'"
+}
+
+# own_install_script BUILD DIR: DIR gets a copy of the build's install
+# script that writes its list of installed files (install_manifest*.txt)
+# into DIR. cmake writes that list beside the script, into the build tree,
+# where every install of the build, of every test run at once, would share
+# it. The subdirectories' scripts, which the copy includes, are the build's.
+own_install_script() {
+  local build=$1 dir=$2
+  mkdir -p "$dir"
+  # shellcheck disable=SC2016 # CMake's variable, not the shell's
+  sed 's|^file(WRITE "[^"]*/${CMAKE_INSTALL_MANIFEST}"|file(WRITE "'"$dir"'/${CMAKE_INSTALL_MANIFEST}"|' \
+    "$build/cmake_install.cmake" >"$dir/cmake_install.cmake"
+  grep -qF "file(WRITE \"$dir/\${CMAKE_INSTALL_MANIFEST}\"" "$dir/cmake_install.cmake" || {
+    echo "$build/cmake_install.cmake: the line that writes the install manifest is not there"
+    return 1
+  }
+}
+
+# own_packages BUILD GENERATOR DIR: CPack's packages of the build, of the
+# given generator, made into DIR with an install script of the check's own.
+# CPack builds nothing first: for a generator with a pre-install step it
+# would build that target in the build tree, which is the build's work and
+# never a test's. Told of one without (Ninja), it goes straight to the
+# install; the tests run on a finished build. CPACK names the cpack to use.
+own_packages() {
+  local build=$1 generator=$2 dir=$3 project
+  own_install_script "$build" "$dir.install" || return 1
+  project=$(sed -n 's/^set(CPACK_INSTALL_CMAKE_PROJECTS "[^;]*;\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [ -n "$project" ] || { echo "$build/CPackConfig.cmake names no project to install"; return 1; }
+  "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G "$generator" -B "$dir" \
+    -D "CPACK_INSTALL_CMAKE_PROJECTS=$dir.install;$project" -D CPACK_CMAKE_GENERATOR=Ninja \
+    >"$dir.log" 2>&1 || { cat "$dir.log"; return 1; }
 }

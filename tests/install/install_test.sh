@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # install_test.sh CHECK BUILD_DIR: installs the build into a
-# fresh temporary prefix and checks it. CHECK is
+# fresh temporary prefix, with nothing written into the build tree, and
+# checks it. CHECK is
 #   layout      the installed files are exactly the expected ones, and the
 #               manuals carry the project's version and release date;
 #   cmake       a consumer builds with find_package(numio) and runs;
@@ -15,10 +16,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+. "$here/checks.sh"
+
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
+own_install_script "$build" "$scratch/install"
+cmake --install "$scratch/install" --prefix "$prefix" >"$scratch/install.log" ||
   { cat "$scratch/install.log"; exit 1; }
 
 case $check in

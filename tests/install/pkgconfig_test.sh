@@ -20,9 +20,10 @@ flags() { PKG_CONFIG_PATH=$1 "$PKG_CONFIG" "$2" numio | xargs; }
 # The system's prefixes, staged under DESTDIR as a package build stages them.
 # pkg-config leaves out /usr/include, and its own library folders, or not,
 # by how it was built: either answer is a plain folder.
+own_install_script "$build" "$scratch/install"
 for prefix in /usr /usr/local; do
   staged=$scratch/staged$prefix
-  DESTDIR=$staged cmake --install "$build" --prefix "$prefix" --component development \
+  DESTDIR=$staged cmake --install "$scratch/install" --prefix "$prefix" --component development \
     >"$scratch/install.log" || { cat "$scratch/install.log"; exit 1; }
   pc_dir=$staged$prefix/$LIBDIR/pkgconfig
   cflags=$(flags "$pc_dir" --cflags)
@@ -38,7 +39,7 @@ for prefix in /usr /usr/local; do
 done
 
 # A prefix of one's own, then the same tree moved elsewhere.
-cmake --install "$build" --prefix "$scratch/first" >"$scratch/install.log" ||
+cmake --install "$scratch/install" --prefix "$scratch/first" >"$scratch/install.log" ||
   { cat "$scratch/install.log"; exit 1; }
 mv "$scratch/first" "$scratch/moved"
 cflags=$(flags "$scratch/moved/$LIBDIR/pkgconfig" --cflags)

@@ -29,10 +29,9 @@ if [ -n "$packages" ]; then
   [ ${#tarballs[@]} -eq 1 ] || { echo "not one Linux tarball in $packages:"; ls "$packages"; exit 1; }
   tarball=${tarballs[0]}
 else
-  "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G TGZ -B "$scratch/made" >"$scratch/cpack.log" 2>&1 ||
-    { cat "$scratch/cpack.log"; exit 1; }
+  own_packages "$build" TGZ "$scratch/made" || exit 1
   tarball=$(find "$scratch/made" -maxdepth 1 -name "numio-$version-linux-*.tar.gz" -print -quit)
-  [ -n "$tarball" ] || { echo "CPack made no Linux tarball:"; cat "$scratch/cpack.log"; exit 1; }
+  [ -n "$tarball" ] || { echo "CPack made no Linux tarball:"; cat "$scratch/made.log"; exit 1; }
 fi
 top=$(basename "$tarball" .tar.gz)
 echo "checking $tarball"

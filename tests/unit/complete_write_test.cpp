@@ -25,6 +25,23 @@ write_attempt took(std::size_t count) { return {count, 0, false}; }
 const write_attempt interrupted{0, EINTR, true};
 write_attempt failed(int error) { return {0, error, false}; }
 
+// Each byte taken only after a run of interruptions, each run shorter than
+// the limit and all of them together longer: what the limit bounds is a run
+// without progress, never the sum over the write.
+constexpr int run_of_interruptions = 300;
+static_assert(run_of_interruptions < numio::os::stalled_write_retries &&
+                  run_of_interruptions * 10 > numio::os::stalled_write_retries,
+              "ten runs of interruptions, one a byte of data");
+
+std::vector<write_attempt> each_byte_after_interruptions() {
+    std::vector<write_attempt> steps;
+    for (std::size_t byte = 0; byte < data.size(); ++byte) {
+        steps.insert(steps.end(), std::size_t{run_of_interruptions}, interrupted);
+        steps.push_back(took(1));
+    }
+    return steps;
+}
+
 struct script_row {
     const char* name;
     std::vector<write_attempt> steps;  // the last one repeats once they run out
@@ -51,6 +68,7 @@ const script_row script_rows[] = {
     {"TakesNothingEver", {took(0)}, stalled, 0},
     {"TakesNothingEverAfterAPartial", {took(5), took(0)}, stalled, 5},
     {"InterruptedEver", {took(3), interrupted}, EINTR, 3},
+    {"EveryByteAfterARunOfInterruptions", each_byte_after_interruptions(), 0, 10},
 };
 
 class complete_write : public ::testing::TestWithParam<script_row> {};

@@ -43,8 +43,6 @@ class handle {
     HANDLE owned_ = nullptr;
 };
 
-constexpr int start_attempts = 5;
-
 struct pipe_ends {
     handle read;
     handle write;
@@ -280,18 +278,13 @@ outcome run(cases::program tested, std::string_view bytes, input in, output out,
         std::wstring command = L"\"" + path + L"\"";
         PROCESS_INFORMATION started{};
         // No console: the child has exactly the handles given, and no
-        // console handle can stand in for a null one. Wine, with many
-        // processes starting at once, now and then fails a start with
-        // ERROR_INTERNAL_ERROR; nothing has run then, so it is tried again.
-        for (int attempt = 1;; ++attempt) {
-            if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE,
-                               DETACHED_PROCESS, nullptr, nullptr, &startup, &started) != 0) {
-                break;
-            }
-            if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == start_attempts) {
-                fail("CreateProcess");
-            }
-            Sleep(50);
+        // console handle can stand in for a null one. A child that Wine
+        // fails to start (ERROR_INTERNAL_ERROR) has said why on this
+        // process's own standard error, where the wrapper that runs the
+        // tests under Wine sees it.
+        if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                           nullptr, nullptr, &startup, &started) == 0) {
+            fail("CreateProcess");
         }
         process = handle(started.hProcess);
         (void)CloseHandle(started.hThread);

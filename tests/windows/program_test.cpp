@@ -183,6 +183,40 @@ TEST(WindowsEnvironment, LeftOutHere) {
     if (!left_out.empty()) GTEST_SKIP() << left_out;
 }
 
+// ---- a pipe whose writer has gone before the last read ----------------------
+
+// The environments above feed a pipe only bytes that end where the program
+// needs no further read. Here the program reads again once the bytes have
+// run out: ReadFile fails with ERROR_BROKEN_PIPE, which ends the data as
+// the end of a file does, so the values not there count 0 and the result
+// line goes out with status 0.
+struct ended_pipe_row {
+    const char* name;
+    cases::program tested;
+    const char* bytes;
+    const char* result;
+};
+
+void PrintTo(const ended_pipe_row& row, std::ostream* stream) { *stream << row.name; }
+
+const ended_pipe_row ended_pipe_rows[] = {
+    {"Max3GivenTwoValues", cases::program::max3, "-5 -7", "0"},
+    {"ListmaxGivenOneValueOfTwo", cases::program::listmax, "2\r\n-4", "0"},
+    {"DigitsumGivenATokenThatEndsTheData", cases::program::digitsum, "123", "6"},
+};
+
+class EndedPipe : public ::testing::TestWithParam<ended_pipe_row> {};
+
+TEST_P(EndedPipe, EndsTheDataWithoutAnError) {
+    const ended_pipe_row& row = GetParam();
+    const launcher::outcome result = launcher::run(row.tested, row.bytes, input::pipe);
+    EXPECT_TRUE(launcher::ended_with(result, 0UL));
+    EXPECT_EQ(printable(result.output), printable(launcher::line(row.result)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EndedPipe, ::testing::ValuesIn(ended_pipe_rows),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
 // ---- what the system does, which the environments above rely on ------------
 
 struct pipe_ends {
