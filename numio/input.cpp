@@ -127,6 +127,19 @@ std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
     return result.value;
 }
 
+// Whether the kernel takes the token at token whole, a plain token that
+// ends inside the block: then next moves past it, and value is its value.
+// Not const: a const result makes GCC 12 test the end again on the path
+// where the kernel has just set it.
+[[gnu::always_inline]] inline bool take_plain(const unsigned char* token,
+                                              std::int32_t& value) noexcept {
+    detail::token_scan t = detail::scan_token(token);
+    if (t.end == nullptr) return false;
+    in.next = t.end;
+    value = t.value;
+    return true;
+}
+
 // Takes the token that starts at next, across as many blocks as it
 // reaches, once the token kernel has declined it where it starts. It ends
 // after its 32nd byte, without a further fetch: what follows stays in the
@@ -154,10 +167,7 @@ std::int32_t read_token() noexcept {
         if (!refill()) break;
         // Carried in front of the next block, a plain token that ends in
         // it is the kernel's again.
-        if (const detail::token_scan t = detail::scan_token(token); t.end != nullptr) {
-            in.next = t.end;
-            return t.value;
-        }
+        if (std::int32_t value = 0; take_plain(token, value)) return value;
     }
     return convert(token, size);
 }
@@ -171,7 +181,8 @@ std::int32_t read_token() noexcept {
     if (is_token_byte(*in.next)) return read_token();
     if (!find_token()) return 0;
     // A block just fetched: its first token is the kernel's first.
-    return read_integer();
+    if (std::int32_t value = 0; take_plain(in.next, value)) return value;
+    return read_token();
 }
 
 }  // namespace
@@ -187,14 +198,8 @@ bool input_ended() noexcept { return in.ended; }
 
 std::int32_t read_integer() {
     // The common case stays short and calls nothing: a few delimiters, then
-    // a plain token inside the block, which the kernel takes whole. Not
-    // const: a const result makes GCC 12 test the end again on the path
-    // where the kernel has just set it.
-    detail::token_scan t = detail::scan_token(skip_delimiters(in.next));
-    if (t.end != nullptr) {
-        in.next = t.end;
-        return t.value;
-    }
+    // a plain token inside the block, which the kernel takes whole.
+    if (std::int32_t value = 0; take_plain(skip_delimiters(in.next), value)) return value;
     return read_integer_slowly();
 }
 
