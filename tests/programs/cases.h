@@ -2,8 +2,9 @@
 // The cases of the real programs that every system runs: one table for the
 // results of each program, one for the environments their standard streams
 // can meet. The POSIX harness (natively, or under qemu-user for another
-// processor) and the Windows launcher (under Wine) both run these rows; a
-// status that differs by system stands in a column of its own.
+// processor) and the Windows launcher (under Wine) both run these rows
+// through runner.h; a status that differs by system stands in a column of
+// its own.
 #ifndef NUMIO_TESTS_PROGRAMS_CASES_H
 #define NUMIO_TESTS_PROGRAMS_CASES_H
 
@@ -120,46 +121,63 @@ inline const std::vector<row> rows = {
     {program::max3, "BadThird", "1 2 x", "", 106},
 };
 
+// One input that the environment table gives a program, and the result
+// line it makes, without CR LF.
+struct given_bytes {
+    std::string bytes;
+    std::string result;
+};
+
 // What each program is given in the environment table.
 struct program_inputs {
     program tested;
-    std::string valid;   // a good input ...
-    std::string result;  // ... and its result line, without CR LF
-    std::string on_empty;  // the result line for an empty input
-    std::string bad;       // an input whose first check fails with 106
+    given_bytes valid;      // a good input that ends where no further read is needed
+    given_bytes cut_short;  // one that ends where the program reads on: what is missing counts 0
+    std::string on_empty;   // the result line for an empty input
+    std::string bad;        // an input whose first check fails with 106
 };
 
 inline const std::vector<program_inputs> inputs = {
-    {program::digitsum, "123\r\n", "6", "0", "abc\r\n"},
-    {program::listmax, "3\r\n4 -2 9\r\n", "9", "-2147483647", "abc\r\n1 2\r\n"},
-    {program::max3, "10 -3 12\r\n", "12", "0", "x 1 2\r\n"},
+    {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n"},
+    {program::listmax, {"3\r\n4 -2 9\r\n", "9"}, {"2\r\n-4", "0"}, "-2147483647",
+     "abc\r\n1 2\r\n"},
+    {program::max3, {"10 -3 12\r\n", "12"}, {"-5 -7", "0"}, "0", "x 1 2\r\n"},
 };
 
-// Where standard input comes from.
+// Which of a program's inputs a row gives it.
+enum class given { valid, cut_short, bad };
+
+// Where standard input comes from. Each runner makes these as its system
+// has them; a row that a system lacks says so in its status column.
 enum class source {
     file,         // a regular file holding the bytes
     pipe,         // a pipe fed the bytes, whose writer then goes
+    open_pipe,    // a pipe fed the bytes and kept open, fed more by the test
     null_device,  // /dev/null, NUL
-    absent,       // descriptor 0 not open; on Windows a null handle
+    absent,       // no standard input: descriptor 0 not open, INVALID_HANDLE_VALUE
+    null_handle,  // Windows: the null handle, an empty one that every request fails on
 };
 
 // Where standard output goes.
 enum class sink {
     file,                 // a regular file, read back after the exit
-    pipe,                 // a pipe read while the program runs
+    pipe,                 // a pipe, read back
     terminal,             // a raw pty: bytes arrive exactly as written
     null_device,          // /dev/null, NUL: a character device
-    full_device,          // /dev/full: every write fails with ENOSPC
+    full_device,          // /dev/full, under Wine Z:\dev\full: every write fails
     absent,               // descriptor 1 not open; on Windows a null handle
     pipe_without_reader,  // a pipe whose reader has gone
     limited_file,         // a regular file that may not grow past one byte
     socket,               // one end of a connected stream socket
     directory,            // a directory opened for reading
+    unknown_kind,         // Windows: a handle that is no file at all (an event)
 };
 
 // In a status column: the system has no such environment.
 inline constexpr int not_on_this_system = -1;
 
+// One column a system. A column added later gets a default member
+// initialiser, so that only the rows that differ there need a value.
 struct status_by_system {
     int posix;
     int windows;
@@ -167,7 +185,7 @@ struct status_by_system {
 
 // What reaches standard output.
 enum class arrival {
-    result_line,   // the program's result line for its input
+    result_line,   // the result line for the input given
     empty_result,  // the result line for an empty input
     report,        // the report line for the status
     first_byte,    // only the first byte of the result line
@@ -178,52 +196,67 @@ struct environment_row {
     std::string name;
     source in;
     sink out;
-    bool bad_input;  // the program's bad input instead of its valid one
+    given input;
     arrival what;
     status_by_system status;
 };
 
-// The README's "What arrives where", row for row.
+// The README's "What arrives where", row for row, and the Windows table's
+// codes.
 inline const std::vector<environment_row> environments = {
-    {"InputFromAFile", source::file, sink::file, false, arrival::result_line, {0, 0}},
-    // On Windows, ReadFile on a pipe whose writer has gone fails with 109:
-    // the end of data, with nothing recorded.
-    {"InputFromAPipe", source::pipe, sink::pipe, false, arrival::result_line, {0, 0}},
-    {"InputFromTheNullDevice", source::null_device, sink::pipe, false, arrival::empty_result,
+    {"InputFromAFile", source::file, sink::file, given::valid, arrival::result_line, {0, 0}},
+    {"InputFromAPipe", source::pipe, sink::pipe, given::valid, arrival::result_line, {0, 0}},
+    // The program reads again once the bytes have run out. On Windows
+    // ReadFile on a pipe whose writer has gone fails with 109, which ends
+    // the data as the end of a file does, with nothing recorded.
+    {"InputFromAPipeThatEndsBeforeTheLastRead", source::pipe, sink::file, given::cut_short,
+     arrival::result_line, {0, 0}},
+    {"InputFromTheNullDevice", source::null_device, sink::pipe, given::valid,
+     arrival::empty_result, {0, 0}},
+    {"InputAbsent", source::absent, sink::pipe, given::valid, arrival::report, {104, 104}},
+    // The empty handle: the open succeeds and the first request fails with
+    // 6 (ERROR_INVALID_HANDLE).
+    {"InputNullHandle", source::null_handle, sink::pipe, given::valid, arrival::report,
+     {not_on_this_system, 6}},
+    {"OutputToAPipe", source::file, sink::pipe, given::valid, arrival::result_line, {0, 0}},
+    {"OutputToATerminal", source::file, sink::terminal, given::valid, arrival::result_line,
+     {0, not_on_this_system}},
+    {"OutputToASocket", source::file, sink::socket, given::valid, arrival::result_line,
+     {0, not_on_this_system}},
+    {"OutputToTheNullDevice", source::file, sink::null_device, given::valid, arrival::nothing,
      {0, 0}},
-    // On Windows a null handle is the empty handle: the open succeeds and
-    // the first request fails with 6 (ERROR_INVALID_HANDLE).
-    {"InputAbsent", source::absent, sink::pipe, false, arrival::report, {104, 6}},
-    {"OutputToAPipe", source::file, sink::pipe, false, arrival::result_line, {0, 0}},
-    {"OutputToATerminal", source::file, sink::terminal, false, arrival::result_line,
-     {0, not_on_this_system}},
-    {"OutputToASocket", source::file, sink::socket, false, arrival::result_line,
-     {0, not_on_this_system}},
-    {"OutputToTheNullDevice", source::file, sink::null_device, false, arrival::nothing, {0, 0}},
-    // A character device: the line goes out at end_line and its failure is
-    // reported at the check after it; the report fails on the device too.
-    {"OutputToTheFullDevice", source::file, sink::full_device, false, arrival::nothing,
-     {28, not_on_this_system}},
-    {"OutputAbsent", source::file, sink::absent, false, arrival::nothing, {105, 105}},
+    // A character device: the line goes out at end_line and its failure
+    // (ENOSPC, ERROR_DISK_FULL) is reported at the check after it; the
+    // report fails on the device too.
+    {"OutputToTheFullDevice", source::file, sink::full_device, given::valid, arrival::nothing,
+     {28, 112}},
+    {"OutputAbsent", source::file, sink::absent, given::valid, arrival::nothing, {105, 105}},
     // A handle of no kind that output can take: given up, as if absent.
-    {"OutputToADirectory", source::file, sink::directory, false, arrival::nothing,
+    {"OutputToADirectory", source::file, sink::directory, given::valid, arrival::nothing,
      {105, not_on_this_system}},
+    // GetFileType gives FILE_TYPE_UNKNOWN: the handle is released, 105.
+    // Wine gives a child started so a null handle instead, which is absent,
+    // 105 as well; tests/windows/seam_test.cpp holds FILE_TYPE_UNKNOWN and
+    // the release in its own process.
+    {"OutputOfUnknownKind", source::file, sink::unknown_kind, given::valid, arrival::nothing,
+     {not_on_this_system, 105}},
     // Buffered until the end: the write-out at finish fails, which is
     // reported, and the process is not ended by the write itself.
-    {"OutputToAPipeWithoutReader", source::file, sink::pipe_without_reader, false,
+    {"OutputToAPipeWithoutReader", source::file, sink::pipe_without_reader, given::valid,
      arrival::nothing, {32, 232}},
-    {"OutputOverTheFileSizeLimit", source::file, sink::limited_file, false, arrival::first_byte,
-     {27, not_on_this_system}},
+    {"OutputOverTheFileSizeLimit", source::file, sink::limited_file, given::valid,
+     arrival::first_byte, {27, not_on_this_system}},
     // The report's zero byte and CR LF reach a terminal unchanged.
-    {"ReportOnATerminal", source::file, sink::terminal, true, arrival::report,
+    {"ReportOnATerminal", source::file, sink::terminal, given::bad, arrival::report,
      {106, not_on_this_system}},
-    {"ReportToAPipe", source::file, sink::pipe, true, arrival::report, {106, 106}},
+    {"ReportToAPipe", source::file, sink::pipe, given::bad, arrival::report, {106, 106}},
     // A report that cannot be written changes nothing: the status is still
     // the error's number.
-    {"ReportToTheFullDevice", source::file, sink::full_device, true, arrival::nothing,
-     {106, not_on_this_system}},
-    {"ReportWithOutputAbsent", source::file, sink::absent, true, arrival::nothing, {106, 106}},
-    {"ReportToAPipeWithoutReader", source::file, sink::pipe_without_reader, true,
+    {"ReportToTheFullDevice", source::file, sink::full_device, given::bad, arrival::nothing,
+     {106, 106}},
+    {"ReportWithOutputAbsent", source::file, sink::absent, given::bad, arrival::nothing,
+     {106, 106}},
+    {"ReportToAPipeWithoutReader", source::file, sink::pipe_without_reader, given::bad,
      arrival::nothing, {106, 106}},
 };
 

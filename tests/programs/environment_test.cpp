@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Each program with its standard streams in every environment they can
-// meet, as the table of environments lists them: what arrives on standard
-// output and the exit status.
+// meet on this system, as the table of environments lists them: what
+// arrives on standard output and the exit status.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "cases.h"
-#include "harness.h"
 #include "report_check.h"
+#include "runner.h"
 
 namespace cases {
 
@@ -27,31 +28,58 @@ void PrintTo(const program_inputs& tested, std::ostream* stream) {
 namespace {
 
 using cases::arrival;
+using cases::environment_row;
+
+// Why a row does not run here, or empty when it does.
+std::string reason_left_out(const environment_row& environment) {
+    if (runner::status_here(environment.status) == cases::not_on_this_system) {
+        return "no such environment on this system";
+    }
+    return runner::reason_left_out(environment.in, environment.out);
+}
+
+std::vector<environment_row> environments_here() {
+    std::vector<environment_row> here;
+    for (const environment_row& environment : cases::environments) {
+        if (reason_left_out(environment).empty()) here.push_back(environment);
+    }
+    return here;
+}
+
+// The bytes that a row gives the program, and the result line they make
+// (none for the bad input, which makes a report).
+cases::given_bytes given_input(const environment_row& environment,
+                               const cases::program_inputs& tested) {
+    switch (environment.input) {
+        case cases::given::valid: return tested.valid;
+        case cases::given::cut_short: return tested.cut_short;
+        case cases::given::bad: return {tested.bad, ""};
+    }
+    return {};
+}
 
 class Environment
-    : public ::testing::TestWithParam<std::tuple<cases::environment_row, cases::program_inputs>> {
-};
+    : public ::testing::TestWithParam<std::tuple<environment_row, cases::program_inputs>> {};
 
 TEST_P(Environment, DeliversWhatArrivesWhere) {
     const auto& [environment, tested] = GetParam();
-    const int status = environment.status.posix;
-    if (status == cases::not_on_this_system) GTEST_SKIP() << "no such environment here";
-    const harness::outcome result =
-        harness::run(tested.tested, environment.bad_input ? tested.bad : tested.valid,
-                     {.in = harness::input_from(environment.in), .out = environment.out});
-    EXPECT_TRUE(harness::ended_with(result, status));
+    const int status = runner::status_here(environment.status);
+    const cases::given_bytes input = given_input(environment, tested);
+    const runner::outcome result =
+        runner::run(tested.tested, input.bytes, environment.in, environment.out);
+    EXPECT_TRUE(runner::ended_with(result, status));
     switch (environment.what) {
         case arrival::result_line:
-            EXPECT_EQ(result.output, harness::line(tested.result));
+            EXPECT_EQ(result.output, runner::line(input.result));
             break;
         case arrival::empty_result:
-            EXPECT_EQ(result.output, harness::line(tested.on_empty));
+            EXPECT_EQ(result.output, runner::line(tested.on_empty));
             break;
         case arrival::report:
             EXPECT_TRUE(report_check::is_report(result.output, status));
             break;
         case arrival::first_byte:
-            EXPECT_EQ(result.output, harness::line(tested.result).substr(0, 1));
+            EXPECT_EQ(result.output, runner::line(input.result).substr(0, 1));
             break;
         case arrival::nothing:
             EXPECT_EQ(result.output, "");
@@ -60,11 +88,22 @@ TEST_P(Environment, DeliversWhatArrivesWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Environment,
-                         ::testing::Combine(::testing::ValuesIn(cases::environments),
+                         ::testing::Combine(::testing::ValuesIn(environments_here()),
                                             ::testing::ValuesIn(cases::inputs)),
                          [](const auto& row_info) {
                              return std::get<0>(row_info.param).name + "_" +
                                     cases::name_of(std::get<1>(row_info.param).tested);
                          });
+
+// The rows left out here, and why: the test list shows them.
+TEST(Environments, LeftOutHere) {
+    std::string left_out;
+    for (const environment_row& environment : cases::environments) {
+        if (const std::string why = reason_left_out(environment); !why.empty()) {
+            left_out += environment.name + ": " + why + "\n";
+        }
+    }
+    if (!left_out.empty()) GTEST_SKIP() << left_out;
+}
 
 }  // namespace

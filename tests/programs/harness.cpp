@@ -154,6 +154,89 @@ pipe_ends make_terminal() {
     return {master, slave};
 }
 
+int open_device(const char* path, int access) {
+    const int fd = open(path, access | O_CLOEXEC);
+    check(fd != -1, "open a device");
+    return fd;
+}
+
+int open_directory() {
+    const int fd = open(std::filesystem::temp_directory_path().c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    check(fd != -1, "open a directory");
+    return fd;
+}
+
+int file_holding(std::string_view bytes) {
+    const int fd = temporary_file();
+    write_all(fd, bytes);
+    check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
+int pipe_without_reader() {
+    const pipe_ends ends = make_pipe();
+    (void)close(ends.read);
+    return ends.write;
+}
+
+// One standard stream of the child: the descriptor it gets (-1: none, the
+// descriptor is left closed) and ours, which feeds or reads it (-1: none).
+// An output file is both.
+struct stream_ends {
+    int child = -1;
+    int ours = -1;
+};
+
+// The child writes what we read, or reads what we write.
+stream_ends read_by_us(pipe_ends ends) { return {ends.write, ends.read}; }
+stream_ends fed_by_us(pipe_ends ends) { return {ends.read, ends.write}; }
+
+[[noreturn]] void not_here(const char* what) {
+    throw std::logic_error(std::string(what) + " is not made on this system");
+}
+
+// A pipe is fed by the process once it has started.
+stream_ends standard_input_of(cases::source from, std::string_view bytes) {
+    using cases::source;
+    switch (from) {
+        case source::file: return {file_holding(bytes)};
+        case source::pipe:
+        case source::open_pipe: return fed_by_us(make_pipe());
+        case source::null_device: return {open_device("/dev/null", O_RDONLY)};
+        case source::absent: return {};
+        case source::null_handle: not_here("a null handle");
+    }
+    throw std::logic_error("no such source");
+}
+
+stream_ends standard_output_of(cases::sink to) {
+    using cases::sink;
+    switch (to) {
+        case sink::file:
+        case sink::limited_file: {
+            const int file = temporary_file();
+            return {file, file};
+        }
+        case sink::pipe: return read_by_us(make_pipe());
+        case sink::socket: return read_by_us(make_socket());
+        case sink::terminal: return read_by_us(make_terminal());
+        case sink::null_device: return {open_device("/dev/null", O_WRONLY)};
+        case sink::full_device: return {open_device("/dev/full", O_WRONLY)};
+        case sink::absent: return {};
+        case sink::pipe_without_reader: return {pipe_without_reader()};
+        case sink::directory: return {open_directory()};
+        case sink::unknown_kind: not_here("a handle of unknown kind");
+    }
+    throw std::logic_error("no such sink");
+}
+
+// What reached a file is read after the exit; a pipe, a socket or a
+// terminal is read while the program runs.
+bool read_after_exit(cases::sink to) {
+    return to == cases::sink::file || to == cases::sink::limited_file;
+}
+
 // strace in front of the program: only its writes are traced, to the log,
 // and the nth of them fails.
 std::vector<std::string> strace_words(const write_fault& fault, const std::string& log) {
@@ -169,6 +252,27 @@ std::vector<std::string> strace_words(const write_fault& fault, const std::strin
             "-e",
             "inject=write:error=" + std::string(fault.error) + ":when=" + std::to_string(fault.nth),
             "--"};
+}
+
+// The launcher's words, then the program's path; with a write fault, strace
+// in front of them all, logging to a file made for it at trace_path.
+std::vector<std::string> command_words(cases::program tested,
+                                       const std::optional<write_fault>& fault,
+                                       std::string& trace_path) {
+    std::vector<std::string> words = launcher();
+    words.push_back(program_path(tested));
+    if (fault) {
+        if (strace_command().empty()) throw std::runtime_error("a write fault needs strace");
+        int log_fd = -1;
+        trace_path = temporary_name("numio-trace", log_fd);
+        (void)close(log_fd);
+        std::vector<std::string> traced = strace_words(*fault, trace_path);
+        words.insert(words.begin(), traced.begin(), traced.end());
+    }
+    const std::string first = find_command(words.front());
+    if (first.empty()) throw std::runtime_error("no such command: " + words.front());
+    words.front() = first;
+    return words;
 }
 
 // Only async-signal-safe calls from here to exec: the child of fork.
@@ -193,7 +297,7 @@ std::vector<std::string> strace_words(const write_fault& fault, const std::strin
     } else {
         (void)close(1);
     }
-    if (ok && setup.out == output::limited_file) {
+    if (ok && setup.out == cases::sink::limited_file) {
         struct rlimit limit {};
         ok = getrlimit(RLIMIT_FSIZE, &limit) == 0;
         limit.rlim_cur = setup.file_size_limit;
@@ -228,16 +332,6 @@ const std::vector<std::string>& launcher() {
     return words;
 }
 
-input input_from(cases::source from) {
-    switch (from) {
-        case cases::source::file: return input::file;
-        case cases::source::pipe: return input::pipe;
-        case cases::source::null_device: return input::null_device;
-        case cases::source::absent: return input::absent;
-    }
-    throw std::logic_error("no such source");
-}
-
 std::string write_faults_unavailable() {
     if (!launcher().empty()) {
         // qemu-user turns some injected failures into a restart loop of the
@@ -260,86 +354,25 @@ process::process(cases::program tested, std::string_view bytes, options setup)
     ignore_broken_pipes();
 
     // The command, made before fork: the child may only exec it.
-    std::vector<std::string> words = launcher();
-    words.push_back(program_path(tested));
-    if (setup.fault) {
-        if (strace_command().empty()) throw std::runtime_error("a write fault needs strace");
-        int log_fd = -1;
-        trace_path_ = temporary_name("numio-trace", log_fd);
-        (void)close(log_fd);
-        std::vector<std::string> traced = strace_words(*setup.fault, trace_path_);
-        words.insert(words.begin(), traced.begin(), traced.end());
-    }
-    const std::string first = find_command(words.front());
-    if (first.empty()) throw std::runtime_error("no such command: " + words.front());
-    words.front() = first;
+    std::vector<std::string> words = command_words(tested, setup.fault, trace_path_);
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    int child_in = -1;
-    switch (setup.in) {
-        case input::file:
-            child_in = temporary_file();
-            write_all(child_in, bytes);
-            check(lseek(child_in, 0, SEEK_SET) == 0, "lseek");
-            break;
-        case input::pipe:
-        case input::open_pipe: {
-            const pipe_ends ends = make_pipe();
-            child_in = ends.read;
-            input_fd_ = ends.write;
-            set_nonblocking(input_fd_);
-            pending_ = bytes;
-            close_when_fed_ = setup.in == input::pipe;
-            break;
-        }
-        case input::null_device:
-            child_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            check(child_in != -1, "open /dev/null");
-            break;
-        case input::absent:
-            break;
+    const stream_ends in = standard_input_of(setup.in, bytes);
+    const stream_ends out = standard_output_of(setup.out);
+    input_fd_ = in.ours;
+    if (input_fd_ >= 0) {
+        set_nonblocking(input_fd_);
+        pending_ = bytes;
+        close_when_fed_ = setup.in == cases::source::pipe;
     }
-
-    int child_out = -1;
-    switch (setup.out) {
-        case output::file:
-        case output::limited_file:
-            file_fd_ = temporary_file();
-            child_out = file_fd_;
-            break;
-        case output::pipe:
-        case output::socket:
-        case output::terminal: {
-            const pipe_ends ends = setup.out == output::pipe     ? make_pipe()
-                                   : setup.out == output::socket ? make_socket()
-                                                                 : make_terminal();
-            output_fd_ = ends.read;
-            child_out = ends.write;
-            break;
-        }
-        case output::null_device:
-        case output::full_device:
-            child_out = open(setup.out == output::null_device ? "/dev/null" : "/dev/full",
-                             O_WRONLY | O_CLOEXEC);
-            check(child_out != -1, "open device");
-            break;
-        case output::directory:
-            child_out = open(std::filesystem::temp_directory_path().c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            check(child_out != -1, "open a directory");
-            break;
-        case output::absent:
-            break;
-        case output::pipe_without_reader: {
-            const pipe_ends ends = make_pipe();
-            (void)close(ends.read);
-            child_out = ends.write;
-            break;
-        }
+    if (read_after_exit(setup.out)) {
+        file_fd_ = out.ours;
+    } else if (out.ours >= 0) {
+        output_fd_ = out.ours;
+        set_nonblocking(output_fd_);
     }
-    if (output_fd_ >= 0) set_nonblocking(output_fd_);
 
     const pipe_ends error_pipe = make_pipe();
     error_fd_ = error_pipe.read;
@@ -347,10 +380,10 @@ process::process(cases::program tested, std::string_view bytes, options setup)
 
     pid_ = fork();
     check(pid_ != -1, "fork");
-    if (pid_ == 0) become_program(argv.data(), child_in, child_out, error_pipe.write, setup);
+    if (pid_ == 0) become_program(argv.data(), in.child, out.child, error_pipe.write, setup);
     // Only the child holds these now: its exit is seen as the end of them.
-    if (child_in >= 0) (void)close(child_in);
-    if (child_out >= 0 && child_out != file_fd_) (void)close(child_out);
+    if (in.child >= 0) (void)close(in.child);
+    if (out.child >= 0 && out.child != file_fd_) (void)close(out.child);
     (void)close(error_pipe.write);
     flush_input();
 }
@@ -473,7 +506,7 @@ bool process::running() {
     return !reaped_;
 }
 
-outcome process::wait() {
+runner::outcome process::wait() {
     pump(deadline_);
     if (!reaped_) {
         result_.timed_out = true;
@@ -490,7 +523,7 @@ outcome process::wait() {
     if (!trace_path_.empty()) {
         const int log_fd = open(trace_path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (log_fd >= 0) {
-            result_.trace = read_back(log_fd);
+            trace_ = read_back(log_fd);
             (void)close(log_fd);
         }
         (void)unlink(trace_path_.c_str());
@@ -499,14 +532,22 @@ outcome process::wait() {
     return result_;
 }
 
-outcome run(cases::program tested, std::string_view bytes, options setup) {
-    return process(tested, bytes, setup).wait();
-}
-
-std::string line(std::string_view text) {
-    std::string bytes(text);
-    bytes += "\r\n";
-    return bytes;
-}
-
 }  // namespace harness
+
+namespace runner {
+
+constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(5);
+
+outcome run(cases::program tested, std::string_view bytes, cases::source from, cases::sink to,
+            std::chrono::milliseconds time_limit) {
+    return harness::process(tested, bytes, {.in = from, .out = to, .time_limit = time_limit})
+        .wait();
+}
+
+int status_here(const cases::status_by_system& status) { return status.posix; }
+
+// Every environment of the POSIX column is made here, natively and under
+// an emulator alike.
+std::string reason_left_out(cases::source, cases::sink) { return ""; }
+
+}  // namespace runner

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Runs a program as a real process with its standard streams wired to a
-// chosen environment, under a time limit, and collects what it wrote.
+// The POSIX runner: a program as a real process with its standard streams
+// wired to a chosen environment, under a time limit. Beyond runner.h, a
+// process that a test feeds while it runs, and a write made to fail.
 //
 // Which executables and how they start comes from the environment, so that
 // one test executable runs against any build of the programs: NUMIO_PROGRAMS
@@ -10,7 +11,6 @@
 #ifndef NUMIO_TESTS_PROGRAMS_HARNESS_H
 #define NUMIO_TESTS_PROGRAMS_HARNESS_H
 
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cases.h"
-#include "outcome_check.h"
+#include "runner.h"
 
 namespace harness {
 
@@ -31,23 +31,8 @@ std::string program_path(cases::program tested);
 // The words of NUMIO_LAUNCHER; empty for none.
 const std::vector<std::string>& launcher();
 
-enum class input {
-    file,         // a regular file holding the bytes
-    pipe,         // a pipe fed the bytes, then closed
-    open_pipe,    // a pipe fed the bytes and kept open: feed() and close_input()
-    null_device,  // /dev/null
-    absent,       // descriptor 0 not open
-};
-
-input input_from(cases::source from);
-
-// Where standard output goes, as the table names it; sink::directory is
-// one opened for reading.
-using output = cases::sink;
-
 // The nth write of the program fails with error (its name, as in ENOSPC),
-// injected by strace; outcome::trace then holds the program's writes as
-// strace saw them, one a line, every byte of a string as \xHH.
+// injected by strace, which logs the program's writes: process::trace.
 struct write_fault {
     int nth;
     const char* error;
@@ -55,24 +40,16 @@ struct write_fault {
 
 // Why write faults cannot be injected here (strace is missing, or the
 // programs run under an emulator), or empty when they can. A missing strace
-// is also a failure when NUMIO_REQUIRE_TOOLS=1, as CI sets it.
+// is also a failure of the calling test when NUMIO_REQUIRE_TOOLS=1, as CI
+// sets it.
 std::string write_faults_unavailable();
 
 struct options {
-    input in = input::file;
-    output out = output::file;
-    std::chrono::milliseconds time_limit = std::chrono::seconds(5);
-    rlim_t file_size_limit = 1;  // for output::limited_file
+    cases::source in = cases::source::file;
+    cases::sink out = cases::sink::file;
+    std::chrono::milliseconds time_limit = runner::hang_limit;
+    rlim_t file_size_limit = 1;  // for sink::limited_file
     std::optional<write_fault> fault{};
-};
-
-struct outcome {
-    bool timed_out = false;
-    bool exited = false;  // a normal exit, not death by a signal
-    int status = -1;      // the exit status, or the signal when !exited
-    std::string output;   // what reached standard output, where it can be read
-    std::string error;    // what reached standard error
-    std::string trace;    // with a write fault: the writes that strace saw
 };
 
 class process {
@@ -82,7 +59,7 @@ class process {
     process(const process&) = delete;
     process& operator=(const process&) = delete;
 
-    // For input::open_pipe. False once the program no longer reads: the
+    // For source::open_pipe. False once the program no longer reads: the
     // pipe has no reader (EPIPE).
     bool feed(std::string_view bytes);
     void close_input();
@@ -94,7 +71,11 @@ class process {
     // Waits for the exit, at most until the time limit counted from the
     // start; a program still running then is killed. The input pipe stays
     // open.
-    outcome wait();
+    runner::outcome wait();
+
+    // After wait, with a write fault: the writes as strace saw them, one a
+    // line, every byte of a string as \xHH.
+    const std::string& trace() const { return trace_; }
 
   private:
     void pump(std::chrono::steady_clock::time_point until);
@@ -112,21 +93,12 @@ class process {
     int error_fd_ = -1;   // our end of the standard error pipe
     int file_fd_ = -1;    // the output file, read back after the exit
     std::string trace_path_;  // strace's log, removed once read
+    std::string trace_;
     bool close_when_fed_ = false;
     bool input_broken_ = false;
     std::string pending_;
-    outcome result_;
+    runner::outcome result_;
 };
-
-outcome run(cases::program tested, std::string_view bytes, options setup = {});
-
-// The result line as the programs write it.
-std::string line(std::string_view text);
-
-// A normal exit with this status, in time, and nothing on standard error.
-inline ::testing::AssertionResult ended_with(const outcome& result, int status) {
-    return outcome_check::ended_with(result, status);
-}
 
 }  // namespace harness
 

@@ -8,15 +8,15 @@
 #include "cases.h"
 #include "harness.h"
 #include "report_check.h"
+#include "runner.h"
 
 namespace {
 
 using cases::program;
-using harness::input;
-using harness::output;
 using namespace std::chrono_literals;
 
-constexpr harness::options open_pipe_to_terminal{.in = input::open_pipe, .out = output::terminal};
+const harness::options open_pipe_to_terminal{.in = cases::source::open_pipe,
+                                             .out = cases::sink::terminal};
 
 // A pipe hands over what has been written so far: a token that reaches the
 // end of one request goes on in the next, and the line comes as soon as the
@@ -26,8 +26,8 @@ TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
     EXPECT_EQ(digitsum.output_within(200ms), "");
     EXPECT_TRUE(digitsum.running());
     ASSERT_TRUE(digitsum.feed("3\r\n"));
-    const harness::outcome result = digitsum.wait();
-    EXPECT_TRUE(harness::ended_with(result, 0));
+    const runner::outcome result = digitsum.wait();
+    EXPECT_TRUE(runner::ended_with(result, 0));
     EXPECT_EQ(result.output, "6\r\n");
 }
 
@@ -36,8 +36,8 @@ TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
 // still due, and nothing reads the input after that.
 TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
     harness::process listmax(program::listmax, "5\r\n1 x ", open_pipe_to_terminal);
-    const harness::outcome result = listmax.wait();
-    EXPECT_TRUE(harness::ended_with(result, 106));
+    const runner::outcome result = listmax.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
     EXPECT_TRUE(report_check::is_report(result.output, 106));
     EXPECT_FALSE(listmax.feed("2 3 4\r\n")) << "the values after the bad one found a reader";
 }
@@ -52,8 +52,8 @@ TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
     EXPECT_EQ(max3.output_within(200ms), "");
     EXPECT_TRUE(max3.running());
     ASSERT_TRUE(max3.feed("2 "));
-    const harness::outcome result = max3.wait();
-    EXPECT_TRUE(harness::ended_with(result, 106));
+    const runner::outcome result = max3.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
     EXPECT_TRUE(report_check::is_report(result.output, 106));
 }
 
@@ -61,8 +61,8 @@ TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
 // reaches its end is never needed, so nothing waits for the rest of it.
 TEST(Max3OnAnOpenPipe, AnswersWithoutWaitingForATokenItDoesNotRead) {
     harness::process max3(program::max3, "1 2 3 45", open_pipe_to_terminal);
-    const harness::outcome result = max3.wait();
-    EXPECT_TRUE(harness::ended_with(result, 0));
+    const runner::outcome result = max3.wait();
+    EXPECT_TRUE(runner::ended_with(result, 0));
     EXPECT_EQ(result.output, "3\r\n");
 }
 
@@ -71,8 +71,8 @@ TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTheInputEnds) {
     EXPECT_EQ(max3.output_within(300ms), "");
     EXPECT_TRUE(max3.running());
     max3.close_input();
-    const harness::outcome result = max3.wait();
-    EXPECT_TRUE(harness::ended_with(result, 106));
+    const runner::outcome result = max3.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
     EXPECT_TRUE(report_check::is_report(result.output, 106));
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cases.h"
-#include "harness.h"
 #include "report_check.h"
+#include "runner.h"
 
 namespace cases {
 
@@ -31,11 +31,11 @@ class ProgramRow : public ::testing::TestWithParam<cases::row> {};
 // billion reads.
 TEST_P(ProgramRow, WritesTheResultLineAndStatus) {
     const cases::row& case_row = GetParam();
-    const harness::outcome result =
-        harness::run(case_row.tested, case_row.input, {.time_limit = 60s});
-    EXPECT_TRUE(harness::ended_with(result, case_row.status));
+    const runner::outcome result = runner::run(case_row.tested, case_row.input,
+                                               cases::source::file, cases::sink::file, 60s);
+    EXPECT_TRUE(runner::ended_with(result, case_row.status));
     if (case_row.status == 0) {
-        EXPECT_EQ(result.output, harness::line(case_row.result));
+        EXPECT_EQ(result.output, runner::line(case_row.result));
     } else {
         EXPECT_TRUE(report_check::is_report(result.output, case_row.status));
     }

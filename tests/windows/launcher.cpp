@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include "launcher.h"
-
+// The Windows runner: starts a program as a Windows process whose standard
+// handles are the ones a case asks for (CreateProcess with
+// STARTF_USESTDHANDLES), waits for it under a time limit, and collects its
+// output bytes and exit status.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
-namespace launcher {
+#include "runner.h"
+
 namespace {
 
 [[noreturn]] void fail(const char* what) {
@@ -108,16 +112,21 @@ void rewind(HANDLE file) {
     }
 }
 
-// The child's copy of one of ours; the null handle and INVALID_HANDLE_VALUE
-// go over as they are.
-handle inheritable(HANDLE ours) {
-    if (ours == nullptr || ours == INVALID_HANDLE_VALUE) return handle(ours);
+// A copy of one of our handles: for the child, inheritable, or for us.
+handle copy_of(HANDLE ours, BOOL inheritable) {
     HANDLE copy = nullptr;
-    if (DuplicateHandle(GetCurrentProcess(), ours, GetCurrentProcess(), &copy, 0, TRUE,
+    if (DuplicateHandle(GetCurrentProcess(), ours, GetCurrentProcess(), &copy, 0, inheritable,
                         DUPLICATE_SAME_ACCESS) == 0) {
         fail("DuplicateHandle");
     }
     return handle(copy);
+}
+
+// The child's copy of one of ours; the null handle and INVALID_HANDLE_VALUE
+// go over as they are.
+handle for_child(HANDLE ours) {
+    if (ours == nullptr || ours == INVALID_HANDLE_VALUE) return handle(ours);
+    return copy_of(ours, TRUE);
 }
 
 std::wstring widened(std::string_view text) {
@@ -155,146 +164,134 @@ std::wstring program_path(cases::program tested) {
     return path;
 }
 
+handle file_holding(std::string_view bytes) {
+    handle file = temporary_file();
+    write_all(file.get(), bytes);
+    rewind(file.get());
+    return file;
+}
+
+// Fed whole (every case fits in the pipe's 64 KiB) and its writer closed
+// before the start, so that after the bytes ReadFile fails with
+// ERROR_BROKEN_PIPE.
+handle pipe_holding(std::string_view bytes) {
+    pipe_ends ends = make_pipe();
+    write_all(ends.write.get(), bytes);
+    return std::move(ends.read);
+}
+
+// A handle that is no file: GetFileType gives FILE_TYPE_UNKNOWN.
+handle event() {
+    const HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (made == nullptr) fail("CreateEvent");
+    return handle(made);
+}
+
+// Starts the program with copies of these as its standard handles.
+handle start(cases::program tested, HANDLE input, HANDLE output, HANDLE error) {
+    const handle child_input = for_child(input);
+    const handle child_output = for_child(output);
+    const handle child_error = for_child(error);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_input.get();
+    startup.hStdOutput = child_output.get();
+    startup.hStdError = child_error.get();
+    const std::wstring path = program_path(tested);
+    std::wstring command = L"\"" + path + L"\"";
+    PROCESS_INFORMATION started{};
+    // No console: the child has exactly the handles given, and no console
+    // handle can stand in for a null one. A child that Wine fails to start
+    // (ERROR_INTERNAL_ERROR) has said why on this process's own standard
+    // error, where the wrapper that runs the tests under Wine sees it.
+    if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                       nullptr, nullptr, &startup, &started) == 0) {
+        fail("CreateProcess");
+    }
+    (void)CloseHandle(started.hThread);
+    return handle(started.hProcess);
+}
+
+// Whether this process runs under Wine rather than Windows.
+bool under_wine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+[[noreturn]] void not_here(const char* what) {
+    throw std::logic_error(std::string(what) + " is not made on Windows");
+}
+
+// The handle that the child gets as standard input: a copy of ours, or the
+// null handle or INVALID_HANDLE_VALUE as they are.
+handle standard_input_of(cases::source from, std::string_view bytes) {
+    using cases::source;
+    switch (from) {
+        case source::file: return file_holding(bytes);
+        case source::pipe: return pipe_holding(bytes);
+        case source::null_device: return open_existing(L"NUL", GENERIC_READ);
+        case source::absent: return handle(INVALID_HANDLE_VALUE);
+        case source::null_handle: return handle();
+        case source::open_pipe: not_here("a pipe kept open");
+    }
+    throw std::logic_error("no such source");
+}
+
+// Standard output: the handle the child gets a copy of, and ours, which
+// reads what arrived after the exit (none where nothing can be read).
+struct output_ends {
+    handle given;
+    handle kept;
+};
+
+output_ends standard_output_of(cases::sink to) {
+    using cases::sink;
+    switch (to) {
+        case sink::file: {
+            handle file = temporary_file();
+            // A second handle to it, closed after the start: the file stays.
+            handle copy = copy_of(file.get(), FALSE);
+            return {std::move(copy), std::move(file)};
+        }
+        case sink::pipe: {
+            pipe_ends ends = make_pipe();
+            return {std::move(ends.write), std::move(ends.read)};
+        }
+        case sink::null_device: return {open_existing(L"NUL", GENERIC_WRITE), {}};
+        case sink::full_device: return {open_existing(L"Z:\\dev\\full", GENERIC_WRITE), {}};
+        case sink::absent: return {};
+        case sink::pipe_without_reader: return {make_pipe().write, {}};
+        case sink::unknown_kind: return {event(), {}};
+        case sink::terminal: not_here("a terminal");
+        case sink::limited_file: not_here("a file-size limit");
+        case sink::socket: not_here("a stream socket");
+        case sink::directory: not_here("a directory as standard output");
+    }
+    throw std::logic_error("no such sink");
+}
+
 }  // namespace
 
-bool input_for(cases::source from, input& in) {
-    switch (from) {
-        case cases::source::file:
-            in = input::file;
-            return true;
-        case cases::source::pipe:
-            in = input::pipe;
-            return true;
-        case cases::source::null_device:
-            in = input::null_device;
-            return true;
-        case cases::source::absent:
-            in = input::null_handle;
-            return true;
-        default:
-            return false;
-    }
-}
+namespace runner {
 
-bool output_for(cases::sink to, output& out) {
-    switch (to) {
-        case cases::sink::file:
-            out = output::file;
-            return true;
-        case cases::sink::pipe:
-            out = output::pipe;
-            return true;
-        case cases::sink::null_device:
-            out = output::null_device;
-            return true;
-        case cases::sink::absent:
-            out = output::null_handle;
-            return true;
-        case cases::sink::pipe_without_reader:
-            out = output::pipe_without_reader;
-            return true;
-        default:
-            return false;
-    }
-}
+// Generous: it only stops a hang, and a start under Wine with tests side by
+// side can take a while.
+constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(10);
 
-outcome run(cases::program tested, std::string_view bytes, input in, output out,
+outcome run(cases::program tested, std::string_view bytes, cases::source from, cases::sink to,
             std::chrono::milliseconds time_limit) {
-    // What the child's handles are made from: ours, or a value as it is.
-    handle input_end;
-    HANDLE given_input = nullptr;
-    switch (in) {
-        case input::file:
-            input_end = temporary_file();
-            write_all(input_end.get(), bytes);
-            rewind(input_end.get());
-            break;
-        case input::pipe: {
-            // Fed whole (every case fits in the pipe's 64 KiB) and its writer
-            // closed before the start, so that after the bytes ReadFile fails
-            // with ERROR_BROKEN_PIPE.
-            pipe_ends ends = make_pipe();
-            write_all(ends.write.get(), bytes);
-            input_end = std::move(ends.read);
-            break;
-        }
-        case input::null_device:
-            input_end = open_existing(L"NUL", GENERIC_READ);
-            break;
-        case input::null_handle:
-            break;
-        case input::invalid_handle:
-            given_input = INVALID_HANDLE_VALUE;
-            break;
-    }
-    if (input_end.get() != nullptr) given_input = input_end.get();
-
-    handle output_end;
-    handle output_file;
-    handle output_pipe;  // our end: the reader
-    switch (out) {
-        case output::file:
-            output_file = temporary_file();
-            break;
-        case output::pipe: {
-            pipe_ends ends = make_pipe();
-            output_pipe = std::move(ends.read);
-            output_end = std::move(ends.write);
-            break;
-        }
-        case output::null_device:
-            output_end = open_existing(L"NUL", GENERIC_WRITE);
-            break;
-        case output::null_handle:
-            break;
-        case output::pipe_without_reader:
-            output_end = make_pipe().write;
-            break;
-        case output::event: {
-            const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-            if (event == nullptr) fail("CreateEvent");
-            output_end = handle(event);
-            break;
-        }
-        case output::wine_full_device:
-            output_end = open_existing(L"Z:\\dev\\full", GENERIC_WRITE);
-            break;
-    }
-
+    const handle input = standard_input_of(from, bytes);
+    output_ends output = standard_output_of(to);
     pipe_ends error_pipe = make_pipe();
-    handle process;
-    {
-        const handle child_input = inheritable(given_input);
-        const handle child_output =
-            inheritable(out == output::file ? output_file.get() : output_end.get());
-        const handle child_error = inheritable(error_pipe.write.get());
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = child_input.get();
-        startup.hStdOutput = child_output.get();
-        startup.hStdError = child_error.get();
-        const std::wstring path = program_path(tested);
-        std::wstring command = L"\"" + path + L"\"";
-        PROCESS_INFORMATION started{};
-        // No console: the child has exactly the handles given, and no
-        // console handle can stand in for a null one. A child that Wine
-        // fails to start (ERROR_INTERNAL_ERROR) has said why on this
-        // process's own standard error, where the wrapper that runs the
-        // tests under Wine sees it.
-        if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                           nullptr, nullptr, &startup, &started) == 0) {
-            fail("CreateProcess");
-        }
-        process = handle(started.hProcess);
-        (void)CloseHandle(started.hThread);
-    }
+    const handle process = start(tested, input.get(), output.given.get(), error_pipe.write.get());
     // The child holds the only write ends now, so reading them ends when
     // it does.
-    output_end.reset();
+    output.given.reset();
     error_pipe.write.reset();
 
     outcome result;
+    result.exited = true;
     if (WaitForSingleObject(process.get(), static_cast<DWORD>(time_limit.count())) !=
         WAIT_OBJECT_0) {
         result.timed_out = true;
@@ -303,27 +300,29 @@ outcome run(cases::program tested, std::string_view bytes, input in, output out,
     }
     DWORD status = 0;
     if (GetExitCodeProcess(process.get(), &status) == 0) fail("GetExitCodeProcess");
-    result.status = status;
-
-    if (out == output::file) {
-        rewind(output_file.get());
-        result.output = read_all(output_file.get());
-    } else if (out == output::pipe) {
-        result.output = read_all(output_pipe.get());
+    result.status = static_cast<int>(status);
+    if (output.kept.get() != nullptr) {
+        if (to == cases::sink::file) rewind(output.kept.get());
+        result.output = read_all(output.kept.get());
     }
     result.error = read_all(error_pipe.read.get());
     return result;
 }
 
-bool under_wine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+int status_here(const cases::status_by_system& status) { return status.windows; }
+
+std::string reason_left_out(cases::source from, cases::sink to) {
+    if (from == cases::source::open_pipe) return "this launcher feeds a pipe whole before the start";
+    if (under_wine()) {
+        if (from == cases::source::absent) {
+            return "Wine gives a child started with INVALID_HANDLE_VALUE a null handle instead "
+                   "(status 6); tests/windows/seam_test.cpp holds the mapping to 104 in its own "
+                   "process, the unit tests what follows";
+        }
+    } else if (to == cases::sink::full_device) {
+        return "Windows has no device that is always full";
+    }
+    return "";
 }
 
-std::string line(std::string_view text) {
-    std::string bytes(text);
-    bytes += "\r\n";
-    return bytes;
-}
-
-}  // namespace launcher
+}  // namespace runner
