@@ -3,7 +3,7 @@
 //
 // One way through the bytes. The fetch makes the next byte one not yet
 // consumed, opening standard input and asking for the next block when the
-// last is used up (have_input); the skip goes over delimiters to the next
+// last is used up (fetch_byte); the skip goes over delimiters to the next
 // token, across blocks (find_token); one loop takes a token, inside a block
 // or across blocks, with the cut after 32 bytes and the put-back of the
 // byte that ends it (read_token). A token of a plain form that ends inside
@@ -46,7 +46,7 @@ unsigned char* block() noexcept { return in.area + front_margin; }
 
 // The one request for input, and the one place that puts the copy of 0x1A
 // after the bytes delivered, where it ends every scan without a test of the
-// block's end. False as for have_input.
+// block's end. False as for fetch_byte.
 bool refill() noexcept {
     const os::transfer got = os::read_input(block(), block_size);
     if (got.error == 0 && got.count != 0) {
@@ -70,7 +70,7 @@ bool refill() noexcept {
 // standard input and asking for the next block when it has to. False is
 // the end of input for this fetch: for good once ended is set, otherwise a
 // failure was recorded and the next fetch tries again.
-bool have_input() noexcept {
+bool fetch_byte() noexcept {
     if (!in.open) {
         if (!os::standard_input_available()) {
             detail::record(input_unavailable);
@@ -106,7 +106,7 @@ bool find_token() noexcept {
         if (is_token_byte(*in.next)) return true;
         // An end-of-input byte, or the copy of it at the block's end: the
         // fetch tells which.
-        if (!have_input()) return false;
+        if (!fetch_byte()) return false;
     }
 }
 
@@ -204,7 +204,7 @@ std::int32_t read_integer() {
 }
 
 void skip_line() {
-    while (have_input()) {
+    while (fetch_byte()) {
         const unsigned char* p = in.next;
         // The copy of 0x1A stops this at the block's end.
         while (*p != line_feed && *p != end_of_input_byte)
