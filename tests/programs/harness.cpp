@@ -332,7 +332,7 @@ const std::vector<std::string>& launcher() {
     return words;
 }
 
-std::string write_faults_unavailable() {
+std::string write_fault_skip_reason() {
     if (!launcher().empty()) {
         // qemu-user turns some injected failures into a restart loop of the
         // call: the emulator's doing, not the program's.

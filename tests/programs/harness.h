@@ -42,7 +42,7 @@ struct write_fault {
 // programs run under an emulator), or empty when they can. A missing strace
 // is also a failure of the calling test when NUMIO_REQUIRE_TOOLS=1, as CI
 // sets it.
-std::string write_faults_unavailable();
+std::string write_fault_skip_reason();
 
 struct options {
     cases::source in = cases::source::file;

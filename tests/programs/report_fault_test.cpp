@@ -67,7 +67,7 @@ report_run report_for(program tested, const std::string& input, harness::options
 // itself. With a bad token's report from the first check, every check of
 // each program has an address of its own.
 TEST(ReportAddress, DifferentForEveryCheck) {
-    if (const std::string why = harness::write_faults_unavailable(); !why.empty()) {
+    if (const std::string why = harness::write_fault_skip_reason(); !why.empty()) {
         GTEST_SKIP() << why;
     }
     struct checks {
