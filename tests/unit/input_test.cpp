@@ -9,12 +9,13 @@
 
 #include "fake_os.h"
 #include "fixture.h"
-#include "numio/conversion.h"
 #include "numio/numio.h"
+#include "token_rows.h"
 
 namespace {
 
 using namespace std::string_literals;
+using token_table::token_row;
 
 // One call and the number of requests the system has seen once it returns.
 struct input_call {
@@ -333,86 +334,22 @@ INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
 INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts),
                          name_of);
 
-// Tokens through read_integer, wherever the blocks cut them, must give what
-// the conversion gives: decimal around the word and range boundaries, a few
-// of every other form.
-const std::string placed_tokens[] = {
-    "0",
-    "7",
-    "-0",
-    "+0",
-    "+5",
-    "-5",
-    "-",
-    "+",
-    "1234567",
-    "12345678",
-    "123456789",
-    "-12345678",
-    "+123456789",
-    "2147483647",
-    "2147483648",
-    "-2147483648",
-    "-2147483649",
-    "4294967296",
-    "000000000000007",
-    "0000000000000007",
-    "000002147483647",
-    "000002147483648",
-    "-00002147483648",
-    "999999999999999",
-    "9999999999999999",
-    "99999999999999999999",
-    zeros(31) + "7",
-    zeros(22) + "2147483647",
-    std::string("-").append(zeros(21)).append("2147483648"),
-    zeros(32),
-    "12a",
-    "1:",
-    "1/",
-    "12345678a",
-    "1-",
-    "--1",
-    "$7FFFFFFF",
-    "-$80000000",
-    // Negative hexadecimal of several lengths and every prefix: only a
-    // minus that is applied gives these values.
-    "-$1",
-    "-$FF",
-    "-$1234",
-    "-$ABCDEF0",
-    "-$7FFFFFFF",
-    "-$FFFFFFFF",
-    "-$000000001",
-    "-x1",
-    "-x7f",
-    "-X10",
-    "-Xabcdef",
-    "-0x1",
-    "-0xFFFFFFFF",
-    "0x10",
-    "$",
-    "1\x7F",
-    "1\x80",
-    "\xB1",
-};
-
-class placed_token : public ::testing::TestWithParam<std::string> {
+// Every token of the table through read_integer, wherever the blocks cut
+// it: the value written in the table, or 106.
+class placed_token : public ::testing::TestWithParam<token_row> {
   protected:
     // Reads the token from the scripted steps, after the given number of
-    // tokens 0 in front of it, and compares with the conversion.
+    // tokens 0 in front of it.
     void expect_read(std::vector<fake::read_step> steps, std::size_t requests,
                      std::size_t zeros_before = 0) {
-        const std::string& token = GetParam();
+        const token_row& row = GetParam();
         start_numio();
         fake::os().reads.assign(steps.begin(), steps.end());
         for (std::size_t i = 0; i < zeros_before; ++i)
             EXPECT_EQ(numio::read_integer(), 0);
-        const numio::detail::conversion expected = numio::detail::convert_token(
-            reinterpret_cast<const unsigned char*>(token.data()), token.size());
         const std::int32_t value = numio::read_integer();
-        if (expected.ok) {
-            EXPECT_EQ(value, expected.value);
+        if (row.value) {
+            EXPECT_EQ(value, *row.value);
             EXPECT_EQ(pending_code(), 0);
         } else {
             EXPECT_EQ(pending_code(), 106);
@@ -424,21 +361,21 @@ class placed_token : public ::testing::TestWithParam<std::string> {
     }
 };
 
-TEST_P(placed_token, ReadsAsItConverts) {
-    const std::string& token = GetParam();
+TEST_P(placed_token, GivesItsValueWhereverTheBlocksCutIt) {
+    const std::string& token = GetParam().token;
     const bool full = token.size() == 32;  // then no request to find its end
     {
         SCOPED_TRACE("inside a block");
         expect_read({{" \r\n" + token + "\n"}}, 1);
     }
     {
-        // The first token of a block is read where the block is fetched;
-        // the next one on the fast path.
+        // The first token of a block is read where the block is fetched,
+        // the next one where the last ended.
         SCOPED_TRACE("after another token in the block");
         expect_read({{"0 " + token + "\n"}}, 1, 1);
     }
     {
-        // Not a delimiter: the fast path leaves the token to the general one.
+        // No delimiter after it: no kernel takes it.
         SCOPED_TRACE("ended by 0x1A inside a block");
         expect_read({{" \r\n" + token + "\x1A" + "5 "}}, 1);
     }
@@ -461,7 +398,16 @@ TEST_P(placed_token, ReadsAsItConverts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, placed_token, ::testing::ValuesIn(placed_tokens));
+// The empty token is no token in the input: an input without one reads 0.
+std::vector<token_row> tokens_of_the_input() {
+    std::vector<token_row> rows;
+    for (const token_row& row : token_table::token_rows) {
+        if (!row.token.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, placed_token, ::testing::ValuesIn(tokens_of_the_input()));
 
 class input : public numio_test {};
 
