@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_os.h"
@@ -35,7 +36,7 @@ input_call skip(std::size_t requests) { return {true, std::nullopt, requests, st
 constexpr std::nullopt_t meaningless = std::nullopt;
 
 struct input_script {
-    const char* name;
+    std::string name;
     std::vector<fake::read_step> steps;
     std::vector<input_call> calls;
     std::int32_t io_result;  // after the last call
@@ -157,86 +158,66 @@ const input_script skip_line_scripts[] = {
     {"FailedRequest", {{"5 "}, {"", 9}, {"6\n7 "}}, {read(5, 1), skip(2), read(6, 3)}, 9, false},
 };
 
-// The byte that ends a token is put back, whichever path took the token:
-// the fast path (a token after another in the same block), the first token
-// of a block, the general path (a form the fast path leaves to it: 0x, or
-// an end at 0x1A), and a token continued from one block into the next,
-// taken either way. A line feed must still end the line for skip_line, and
-// 0x1A must still end the input.
-const input_script delimiter_after_token_scripts[] = {
-    {"FastLineFeedThenSkipLine",
-     {{"0 -$1F\n8\n9 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FastLineFeedThenRead", {{"0 -$1F\n8 "}}, {read(0, 1), read(-31, 1), read(8, 1)}, 0, false},
-    {"FastSpaceThenSkipLine",
-     {{"0 -$1F \n8 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FastDecimalLineFeedThenSkipLine",
-     {{"0 -12\n8\n9 "}},
-     {read(0, 1), read(-12, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FirstInTheBlockLineFeedThenSkipLine",
-     {{"-$1F\n8\n9 "}},
-     {read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"EndOfInputByteThenRead",
-     {{"0 -$1F\x1A 8 "}},
-     {read(0, 1), read(-31, 1), read(0, 1)},
-     0,
-     true},
-    {"EndOfInputByteThenSkipLine",
-     {{"0 -$1F\x1A\n8 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(0, 1)},
-     0,
-     true},
-    {"GeneralLineFeedThenSkipLine",
-     {{"0 -0x1F\n8\n9 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"GeneralSpaceThenRead", {{"0 -0x1F 8 "}}, {read(0, 1), read(-31, 1), read(8, 1)}, 0, false},
-    {"ContinuedLineFeedThenSkipLine",
-     {{spaces(126) + "-$"}, {"1F\n8\n9 "}},
-     {read(-31, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedSpaceThenRead",
-     {{spaces(126) + "-$"}, {"1F 8 "}},
-     {read(-31, 2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedEndOfInputByteThenRead",
-     {{spaces(126) + "-$"}, {"1F\x1A 8 "}},
-     {read(-31, 2), read(0, 2)},
-     0,
-     true},
-    {"ContinuedLineFeedStartsTheNextBlock",
-     {{spaces(125) + "-$1"}, {"\n8\n9 "}},
-     {read(-1, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedGeneralLineFeedThenSkipLine",
-     {{spaces(126) + "-0"}, {"x1F\n8\n9 "}},
-     {read(-31, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedGeneralEndOfInputByteThenSkipLine",
-     {{spaces(126) + "-0"}, {"x1F\x1A\n8 "}},
-     {read(-31, 2), skip(2), read(0, 2)},
-     0,
-     true},
+// The byte that ends a token is put back, wherever the token lies and
+// whatever its form: a token after another in the same block, the first of
+// a block, a 0x token (a form the kernels need not take), and tokens split
+// between two blocks or ending at the block's last byte. A line feed after
+// it must still end the line for skip_line, and 0x1A must still end the
+// input.
+struct token_place {
+    const char* name;
+    std::vector<std::string> blocks;  // what follows the token goes after the last
+    std::vector<input_call> before;   // the calls for the tokens in front of it
+    std::int32_t value;
+    std::size_t requests;  // once the token is read
 };
 
-// Where a block is decoded at once, its edges: a token that reaches the
-// block's end or the byte before it, a run that goes on into the next block
-// or is cut there, a failure amid tokens decoded with their block, and
-// reads that follow the bytes themselves again after skip_line.
+struct token_follower {
+    const char* name;
+    const char* bytes;
+    bool skip_line;                    // skip_line before the next read
+    std::optional<std::int32_t> next;  // what the next read gives; empty: 0, the input ended
+};
+
+std::vector<input_script> delimiter_after_token_scripts() {
+    const token_place places[] = {
+        {"DollarAfterAToken", {"0 -$1F"}, {read(0, 1)}, -31, 1},
+        {"DecimalAfterAToken", {"0 -12"}, {read(0, 1)}, -12, 1},
+        {"DollarFirstInTheBlock", {"-$1F"}, {}, -31, 1},
+        {"ZeroXAfterAToken", {"0 -0x1F"}, {read(0, 1)}, -31, 1},
+        {"DollarSplitBetweenBlocks", {spaces(126) + "-$", "1F"}, {}, -31, 2},
+        {"ZeroXSplitBetweenBlocks", {spaces(126) + "-0", "x1F"}, {}, -31, 2},
+        {"DollarEndingTheBlock", {spaces(125) + "-$1", ""}, {}, -1, 2},
+    };
+    const token_follower followers[] = {
+        {"LineFeedThenSkipLine", "\n8\n9 ", true, 8},
+        {"LineFeedThenRead", "\n8 ", false, 8},
+        {"SpaceThenSkipLine", " \n8 ", true, 8},
+        {"SpaceThenRead", " 8 ", false, 8},
+        {"EndOfInputByteThenRead", "\x1A 8 ", false, std::nullopt},
+        {"EndOfInputByteThenSkipLine", "\x1A\n8 ", true, std::nullopt},
+    };
+    std::vector<input_script> scripts;
+    for (const token_place& place : places) {
+        for (const token_follower& follower : followers) {
+            input_script script{
+                std::string(place.name) + follower.name, {}, place.before, 0, !follower.next};
+            for (const std::string& block : place.blocks)
+                script.steps.push_back({block});
+            script.steps.back().bytes += follower.bytes;
+            script.calls.push_back(read(place.value, place.requests));
+            if (follower.skip_line) script.calls.push_back(skip(place.requests));
+            script.calls.push_back(read(follower.next.value_or(0), place.requests));
+            scripts.push_back(std::move(script));
+        }
+    }
+    return scripts;
+}
+
+// The block's edges: a token that reaches the block's end or the byte
+// before it, a run that goes on into the next block or is cut there, a
+// failure amid valid tokens of one block, and reads in a block full of
+// tokens, before and after skip_line.
 const std::string full_block_of_ones = [] {
     std::string ones;
     for (int i = 0; i < 64; ++i)
@@ -270,7 +251,7 @@ const input_script block_edge_scripts[] = {
      {read(-5, 2), read(6, 2)},
      0,
      false},
-    {"InvalidTokenAmidDecodedOnes",
+    {"InvalidTokenAmidValidOnes",
      {{"1 2 3x 4 5 "}},
      {read(1, 1, 0), read(2, 1, 0), read(meaningless, 1, 106), read(4, 1, 106), read(5, 1, 106)},
      106,
@@ -280,7 +261,7 @@ const input_script block_edge_scripts[] = {
      {read(1, 1), read(1, 1), skip(2), read(2, 2)},
      0,
      false},
-    {"SkipLineRightAfterADecodedRead",
+    {"SkipLineRightAfterAReadInTheBlock",
      {{"5 6 7\n8 9\n" + full_block_of_ones.substr(10)}},
      {read(5, 1), skip(1), read(8, 1), read(9, 1), read(1, 1)},
      0,
@@ -330,7 +311,7 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
 INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
-                         ::testing::ValuesIn(delimiter_after_token_scripts), name_of);
+                         ::testing::ValuesIn(delimiter_after_token_scripts()), name_of);
 INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts),
                          name_of);
 
