@@ -40,7 +40,9 @@ int run_to_exit(const std::function<void()>& body) {
 
 namespace numio::os {
 
-void prepare_process() noexcept { fake::current.prepared = true; }
+// What it does on a system, the program tests see there; over the fake
+// there is nothing to prepare.
+void prepare_process() noexcept {}
 
 bool standard_input_available() noexcept {
     ++fake::current.input_opens;
@@ -92,8 +94,14 @@ int write_output(const unsigned char* bytes, std::size_t size) noexcept {
     return error;
 }
 
+// Not the address itself, so that a report shows whether its address came
+// through here; never 0, which stands for no run-time error.
 std::uint32_t code_address(const void* address) noexcept {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)) | 1U;
+    std::uint32_t answer =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address)) ^ 0xA5A5'0000U;
+    if (answer == 0) answer = 1;
+    fake::current.code_addresses.push_back(answer);
+    return answer;
 }
 
 void exit_process(int status) { throw fake::process_exit{status}; }

@@ -5,6 +5,7 @@
 #define NUMIO_TESTS_FAKE_OS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -44,8 +45,8 @@ struct system {
         std::string bytes;
         int error;  // what the write was made to return
     };
-    std::vector<write_call> writes;  // every write, failed ones included
-    bool prepared = false;
+    std::vector<write_call> writes;             // every write, failed ones included
+    std::vector<std::uint32_t> code_addresses;  // every answer of code_address
 };
 
 system& os();

@@ -1,26 +1,76 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# package_test.sh PACKAGE_DIR SOURCE_DIR BUILD_DIR: checks the Debian
-# packages that make_packages.sh made in PACKAGE_DIR (or those in
-# NUMIO_PACKAGE_DIR when set): control fields, the file lists, what Debian
-# asks of every package (copyright, changelog, compression), the manuals and
-# programs, and a consumer built against the unpacked development package.
-# Needs VERSION, RELEASE_DATE, BINDIR, INCLUDEDIR, LIBDIR, MANDIR,
-# STATIC_PROGRAMS, READELF, BUILT_PROGRAMS (the directory of the built
-# programs) and what consumer.sh needs.
+# package_test.sh PACKAGE_DIR BUILD_DIR [PROCESSOR]: checks the Debian
+# packages that the build BUILD_DIR made for PROCESSOR (Debian's name for
+# it; by default the building machine's), found in PACKAGE_DIR (or in
+# NUMIO_PACKAGE_DIR when set): the control fields; the file lists, with the
+# library where Debian keeps the processor's libraries in a build for /usr;
+# what Debian asks of every package (copyright, changelog, compression);
+# the manuals; programs of the processor's machine as they were built, that
+# give the right bytes and status, under the build's emulator for another
+# processor; and a consumer built against the unpacked libnumio-dev, by its
+# CMake package and by pkg-config.
+#
+# Run by ctest it is given the build's settings: VERSION, RELEASE_DATE,
+# BINDIR, INCLUDEDIR, LIBDIR, MANDIR, STATIC_PROGRAMS, READELF,
+# BUILT_PROGRAMS (the directory of the built programs) and what consumer.sh
+# needs. Run by hand on a finished build, as for a cross build's packages,
+# it reads them from the build's cache and NEWS.md; QEMU then names the
+# emulator, if not the build's.
 set -euo pipefail
 packages=${NUMIO_PACKAGE_DIR:-$1}
-source=$2 build=$3
+build=$2
+processor=${3:-$(dpkg --print-architecture)}
 here=$(cd "$(dirname "$0")" && pwd)
+source=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
+
+# Each processor that packages are made for: Debian's name, its multiarch
+# triplet (the folder of its libraries, the prefix of its cross tools) and
+# the machine of its programs as readelf names it. A new one is a new line.
+processors="\
+amd64   x86_64-linux-gnu   Advanced Micro Devices X86-64
+arm64   aarch64-linux-gnu  AArch64
+"
+triplet='' machine=''
+while read -r name its_triplet its_machine; do
+  [ "$name" = "$processor" ] && triplet=$its_triplet machine=$its_machine
+done <<<"$processors"
+[ -n "$triplet" ] || { echo "$processor is not in package_test.sh's list of processors"; exit 1; }
+
+cache=$build/CMakeCache.txt
+[ -f "$cache" ] || { echo "no $cache: configure, build and package first"; exit 1; }
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
+VERSION=${VERSION:-$(cached CMAKE_PROJECT_VERSION)}
+RELEASE_DATE=${RELEASE_DATE:-$(sed -n "s/^## $VERSION (\(.*\))\$/\1/p" "$source/NEWS.md")}
+BINDIR=${BINDIR:-$(cached CMAKE_INSTALL_BINDIR)}
+INCLUDEDIR=${INCLUDEDIR:-$(cached CMAKE_INSTALL_INCLUDEDIR)}
+LIBDIR=${LIBDIR:-$(cached CMAKE_INSTALL_LIBDIR)}
+# GNUInstallDirs caches it empty when it takes its default.
+MANDIR=${MANDIR:-$(cached CMAKE_INSTALL_MANDIR)}
+MANDIR=${MANDIR:-share/man}
+STATIC_PROGRAMS=${STATIC_PROGRAMS:-$(cached NUMIO_STATIC_PROGRAMS)}
+READELF=${READELF:-$(cached CMAKE_READELF)}
+BUILT_PROGRAMS=${BUILT_PROGRAMS:-$build/programs}
+export GENERATOR=${GENERATOR:-$(cached CMAKE_GENERATOR)}
+export PKG_CONFIG=${PKG_CONFIG:-pkg-config}
+# A cross build's emulator; none for a native build.
+emulator=$(cached NUMIO_QEMU)
+[ -z "$emulator" ] || emulator=${QEMU:-$emulator}
+if [ -n "$emulator" ]; then
+  on_target() { "$emulator" "$@"; }
+  export CXX=$triplet-g++ CXXFLAGS=""
+else
+  on_target() { "$@"; }
+  export CXX=${CXX:-$(cached CMAKE_CXX_COMPILER)} CXXFLAGS=${CXXFLAGS:-}
+fi
 
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
 
-architecture=$(dpkg --print-architecture)
-programs_deb=$packages/numio_${VERSION}-1_${architecture}.deb
-dev_deb=$packages/libnumio-dev_${VERSION}-1_${architecture}.deb
+programs_deb=$packages/numio_${VERSION}-1_${processor}.deb
+dev_deb=$packages/libnumio-dev_${VERSION}-1_${processor}.deb
 for deb in "$programs_deb" "$dev_deb"; do
   [ -f "$deb" ] || { echo "no $deb; there are:"; ls "$packages"; exit 1; }
 done
@@ -28,7 +78,7 @@ echo "checking $programs_deb and $dev_deb"
 
 for deb in "$programs_deb" "$dev_deb"; do
   field "$deb" Version "${VERSION}-1"
-  field "$deb" Architecture "$architecture"
+  field "$deb" Architecture "$processor"
   field "$deb" Priority optional
   # A blank line in the control file would end the fields early.
   [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "$(basename "$deb"): no Maintainer"
@@ -42,24 +92,19 @@ field "$programs_deb" Section utils
 field "$dev_deb" Package libnumio-dev
 field "$dev_deb" Section libdevel
 if [ "$STATIC_PROGRAMS" = ON ]; then
-  # Static programs need no library at run time.
+  # Static programs need no library at run time, and take no dependency
+  # from the building machine's libraries.
   field "$programs_deb" Depends ""
 else
   dpkg-deb -f "$programs_deb" Depends | grep -q libc6 ||
     fail "dynamic programs without a dependency on libc6"
 fi
 
-# files DEB: the regular files of a package, with mode and owner.
-files() { dpkg-deb -c "$1" | awk '$1 ~ /^-/ { print $1, $2, $6 }' | sort; }
-expect_files() {
-  local deb=$1 expected actual
-  expected=$(sort)
-  actual=$(files "$deb" | sed 's|numioTargets-[a-z]*\.cmake$|numioTargets-CONFIG.cmake|')
-  if [ "$actual" != "$expected" ]; then
-    fail "$(basename "$deb"): files differ (< expected, > packaged)"
-    diff <(echo "$expected") <(echo "$actual") || true
-  fi
-}
+# In a build for /usr the library goes where Debian keeps the processor's
+# libraries, so that the packages of two processors could sit side by side.
+if [ "$(cached CMAKE_INSTALL_PREFIX)" = /usr ] && [ "$LIBDIR" != "lib/$triplet" ]; then
+  fail "the library goes to /usr/$LIBDIR, not to Debian's /usr/lib/$triplet"
+fi
 expect_files "$programs_deb" <<END
 -rwxr-xr-x root/root ./usr/$BINDIR/digitsum
 -rwxr-xr-x root/root ./usr/$BINDIR/listmax
@@ -133,8 +178,8 @@ for package in numio libnumio-dev; do
 done
 
 # What a release build does not need is gone: the compilers' strings and a
-# plain note; and the programs keep every segment of the built ones (RELRO
-# among them), and each object its stack note.
+# plain note; and the programs are the processor's, keep every segment of
+# the built ones (RELRO among them), and each object its stack note.
 # sections FILE: the names of its sections, of every member of an archive.
 sections() { "$READELF" -S -W "$1" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p'; }
 # segments FILE: the types of its program headers, on one line.
@@ -142,9 +187,15 @@ segments() {
   "$READELF" -l -W "$1" |
     awk '/^Program Headers:/ { on = 1; next } /^$/ { on = 0 } on && $1 != "Type" && $1 != "[Requesting" { printf "%s ", $1 }'
 }
+machine_of() { "$READELF" -h "$1" | sed -n 's/^ *Machine: *//p'; }
 for program in digitsum listmax max3; do
   packaged=$root/usr/$BINDIR/$program
   [ -f "$packaged" ] || continue
+  [ "$(machine_of "$packaged")" = "$machine" ] ||
+    fail "packaged $program is for $(machine_of "$packaged"), not $machine"
+  if [ "$STATIC_PROGRAMS" = ON ] && "$READELF" -l -W "$packaged" | grep -q 'INTERP\|DYNAMIC'; then
+    fail "packaged $program is not static"
+  fi
   kept=$(sections "$packaged" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
   [ -z "$kept" ] || fail "packaged $program keeps $kept"
   [ "$(segments "$packaged")" = "$(segments "$BUILT_PROGRAMS/$program")" ] ||
@@ -159,21 +210,51 @@ if [ -f "$library" ]; then
   [ "$stack_notes" -eq "$members" ] ||
     fail "libnumio.a: $stack_notes of $members objects keep their stack note"
 fi
-if [ -x "$root/usr/$BINDIR/digitsum" ]; then
-  out=$(printf '123\n' | "$root/usr/$BINDIR/digitsum" | od -An -tx1 | tr -d ' \n')
-  [ "$out" = 360d0a ] || fail "packaged digitsum gave $out for 123, expected 360d0a"
+
+bin=$root/usr/$BINDIR
+if [ -x "$bin/digitsum" ] && [ -x "$bin/listmax" ] && [ -x "$bin/max3" ]; then
+  expect_run "packaged digitsum" '123\n' 360d0a 0 on_target "$bin/digitsum"
+  expect_run "packaged listmax" '3\n4 -2 9\n' 390d0a 0 on_target "$bin/listmax"
+  expect_run "packaged max3" '7 -3 12\n' 31320d0a 0 on_target "$bin/max3"
+  # shellcheck disable=SC2016 # hexadecimal tokens, not expansions
+  expect_run "packaged max3" '$80000000 -1 x7FFFFFFF' 323134373438333634370d0a 0 \
+    on_target "$bin/max3"
+  expect_report "packaged listmax" '3\n4 x\n' on_target "$bin/listmax"
 fi
 
-# The unpacked tree stands in for /usr: its CMake package and its .pc file
-# must find their files relative to where they are.
+# A program of one's own, built against the unpacked development package as
+# if it were installed in /usr: its CMake package and its .pc file must find
+# their files relative to where they are. A cross build's consumer is built
+# with the build's toolchain, and check_consumer, which runs a program by
+# its path, is given a launcher that starts it under the emulator, on the
+# cross C library for the dynamic one that pkg-config builds.
 consumer_modes
 for mode in "${modes[@]}"; do
-  if build_consumer "$mode" "$root/usr" "$here/consumer" "$scratch/consumer-$mode"; then
-    check_consumer "$scratch/consumer-$mode/echo_number" ||
-      fail "consumer built by $mode against the package"
+  work=$scratch/consumer-$mode
+  built=0
+  if [ -n "$emulator" ] && [ "$mode" = cmake ]; then
+    CMAKE_TOOLCHAIN_FILE=$(cached CMAKE_TOOLCHAIN_FILE) \
+      build_consumer "$mode" "$root/usr" "$here/consumer" "$work" || built=$?
   else
-    fail "consumer does not build by $mode against the package"
+    build_consumer "$mode" "$root/usr" "$here/consumer" "$work" || built=$?
   fi
+  if [ "$built" -ne 0 ]; then
+    fail "consumer does not build by $mode against the package"
+    continue
+  fi
+  [ "$(machine_of "$work/echo_number")" = "$machine" ] ||
+    fail "consumer built by $mode is for $(machine_of "$work/echo_number"), not $machine"
+  consumer=$work/echo_number
+  if [ -n "$emulator" ]; then
+    consumer=$work/echo_number-under-emulator
+    cat >"$consumer" <<END
+#!/bin/sh
+QEMU_LD_PREFIX=/usr/$triplet exec "$emulator" "$work/echo_number"
+END
+    chmod +x "$consumer"
+  fi
+  check_consumer "$consumer" || fail "consumer built by $mode against the package"
 done
 
 [ "$failures" -eq 0 ] || exit 1
+echo "$processor packages: fields, files, programs and consumers all as expected"

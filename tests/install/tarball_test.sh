@@ -102,29 +102,12 @@ else
   exit 77
 fi
 
-# run PROGRAM INPUT EXPECTED_HEX EXPECTED_STATUS
-run() {
-  local program=$1 input=$2 expected=$3 expected_status=$4 out status=0
-  printf '%b' "$input" >"$scratch/in"
-  launch "$program" <"$scratch/in" >"$scratch/out" 2>"$scratch/err" || status=$?
-  out=$(od -An -tx1 "$scratch/out" | tr -d ' \n')
-  if [ "$status" -ne "$expected_status" ] || [ "$out" != "$expected" ] || [ -s "$scratch/err" ]; then
-    fail "$program on '$input' $where: status $status, bytes $out, expected $expected_status and $expected"
-    [ -s "$scratch/err" ] && cat "$scratch/err"
-  fi
-  return 0
-}
+# run PROGRAM INPUT EXPECTED_HEX EXPECTED_STATUS, with the program launched so.
+run() { expect_run "$1 $where" "$2" "$3" "$4" launch "$1"; }
 run digitsum '123\n' 360d0a 0
 run listmax '3\n4 -2 9\n' 390d0a 0
 run max3 '7 -3 12\n' 31320d0a 0
-# The report line: "Runtime error 106 at ", an address, NUL CR LF.
-status=0
-printf '1 2 x\n' | launch max3 >"$scratch/report" || status=$?
-if [ "$status" -ne 106 ] || [ "$(wc -c <"$scratch/report")" -ne 32 ] ||
-   [ "$(head -c 21 "$scratch/report")" != "Runtime error 106 at " ]; then
-  fail "max3 on a bad token $where: status $status and:"
-  od -c "$scratch/report"
-fi
+expect_report "max3 $where" '1 2 x\n' launch max3
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$top.tar.gz: the files as expected; the programs run $where"

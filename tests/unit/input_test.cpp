@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_os.h"
 #include "fixture.h"
-#include "numio/conversion.h"
 #include "numio/numio.h"
+#include "token_rows.h"
 
 namespace {
 
 using namespace std::string_literals;
+using token_table::token_row;
 
 // One call and the number of requests the system has seen once it returns.
 struct input_call {
@@ -34,7 +36,7 @@ input_call skip(std::size_t requests) { return {true, std::nullopt, requests, st
 constexpr std::nullopt_t meaningless = std::nullopt;
 
 struct input_script {
-    const char* name;
+    std::string name;
     std::vector<fake::read_step> steps;
     std::vector<input_call> calls;
     std::int32_t io_result;  // after the last call
@@ -156,86 +158,66 @@ const input_script skip_line_scripts[] = {
     {"FailedRequest", {{"5 "}, {"", 9}, {"6\n7 "}}, {read(5, 1), skip(2), read(6, 3)}, 9, false},
 };
 
-// The byte that ends a token is put back, whichever path took the token:
-// the fast path (a token after another in the same block), the first token
-// of a block, the general path (a form the fast path leaves to it: 0x, or
-// an end at 0x1A), and a token continued from one block into the next,
-// taken either way. A line feed must still end the line for skip_line, and
-// 0x1A must still end the input.
-const input_script delimiter_after_token_scripts[] = {
-    {"FastLineFeedThenSkipLine",
-     {{"0 -$1F\n8\n9 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FastLineFeedThenRead", {{"0 -$1F\n8 "}}, {read(0, 1), read(-31, 1), read(8, 1)}, 0, false},
-    {"FastSpaceThenSkipLine",
-     {{"0 -$1F \n8 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FastDecimalLineFeedThenSkipLine",
-     {{"0 -12\n8\n9 "}},
-     {read(0, 1), read(-12, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"FirstInTheBlockLineFeedThenSkipLine",
-     {{"-$1F\n8\n9 "}},
-     {read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"EndOfInputByteThenRead",
-     {{"0 -$1F\x1A 8 "}},
-     {read(0, 1), read(-31, 1), read(0, 1)},
-     0,
-     true},
-    {"EndOfInputByteThenSkipLine",
-     {{"0 -$1F\x1A\n8 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(0, 1)},
-     0,
-     true},
-    {"GeneralLineFeedThenSkipLine",
-     {{"0 -0x1F\n8\n9 "}},
-     {read(0, 1), read(-31, 1), skip(1), read(8, 1)},
-     0,
-     false},
-    {"GeneralSpaceThenRead", {{"0 -0x1F 8 "}}, {read(0, 1), read(-31, 1), read(8, 1)}, 0, false},
-    {"ContinuedLineFeedThenSkipLine",
-     {{spaces(126) + "-$"}, {"1F\n8\n9 "}},
-     {read(-31, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedSpaceThenRead",
-     {{spaces(126) + "-$"}, {"1F 8 "}},
-     {read(-31, 2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedEndOfInputByteThenRead",
-     {{spaces(126) + "-$"}, {"1F\x1A 8 "}},
-     {read(-31, 2), read(0, 2)},
-     0,
-     true},
-    {"ContinuedLineFeedStartsTheNextBlock",
-     {{spaces(125) + "-$1"}, {"\n8\n9 "}},
-     {read(-1, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedGeneralLineFeedThenSkipLine",
-     {{spaces(126) + "-0"}, {"x1F\n8\n9 "}},
-     {read(-31, 2), skip(2), read(8, 2)},
-     0,
-     false},
-    {"ContinuedGeneralEndOfInputByteThenSkipLine",
-     {{spaces(126) + "-0"}, {"x1F\x1A\n8 "}},
-     {read(-31, 2), skip(2), read(0, 2)},
-     0,
-     true},
+// The byte that ends a token is put back, wherever the token lies and
+// whatever its form: a token after another in the same block, the first of
+// a block, a 0x token (a form the kernels need not take), and tokens split
+// between two blocks or ending at the block's last byte. A line feed after
+// it must still end the line for skip_line, and 0x1A must still end the
+// input.
+struct token_place {
+    const char* name;
+    std::vector<std::string> blocks;  // what follows the token goes after the last
+    std::vector<input_call> before;   // the calls for the tokens in front of it
+    std::int32_t value;
+    std::size_t requests;  // once the token is read
 };
 
-// Where a block is decoded at once, its edges: a token that reaches the
-// block's end or the byte before it, a run that goes on into the next block
-// or is cut there, a failure amid tokens decoded with their block, and
-// reads that follow the bytes themselves again after skip_line.
+struct token_follower {
+    const char* name;
+    const char* bytes;
+    bool skip_line;                    // skip_line before the next read
+    std::optional<std::int32_t> next;  // what the next read gives; empty: 0, the input ended
+};
+
+std::vector<input_script> delimiter_after_token_scripts() {
+    const token_place places[] = {
+        {"DollarAfterAToken", {"0 -$1F"}, {read(0, 1)}, -31, 1},
+        {"DecimalAfterAToken", {"0 -12"}, {read(0, 1)}, -12, 1},
+        {"DollarFirstInTheBlock", {"-$1F"}, {}, -31, 1},
+        {"ZeroXAfterAToken", {"0 -0x1F"}, {read(0, 1)}, -31, 1},
+        {"DollarSplitBetweenBlocks", {spaces(126) + "-$", "1F"}, {}, -31, 2},
+        {"ZeroXSplitBetweenBlocks", {spaces(126) + "-0", "x1F"}, {}, -31, 2},
+        {"DollarEndingTheBlock", {spaces(125) + "-$1", ""}, {}, -1, 2},
+    };
+    const token_follower followers[] = {
+        {"LineFeedThenSkipLine", "\n8\n9 ", true, 8},
+        {"LineFeedThenRead", "\n8 ", false, 8},
+        {"SpaceThenSkipLine", " \n8 ", true, 8},
+        {"SpaceThenRead", " 8 ", false, 8},
+        {"EndOfInputByteThenRead", "\x1A 8 ", false, std::nullopt},
+        {"EndOfInputByteThenSkipLine", "\x1A\n8 ", true, std::nullopt},
+    };
+    std::vector<input_script> scripts;
+    for (const token_place& place : places) {
+        for (const token_follower& follower : followers) {
+            input_script script{
+                std::string(place.name) + follower.name, {}, place.before, 0, !follower.next};
+            for (const std::string& block : place.blocks)
+                script.steps.push_back({block});
+            script.steps.back().bytes += follower.bytes;
+            script.calls.push_back(read(place.value, place.requests));
+            if (follower.skip_line) script.calls.push_back(skip(place.requests));
+            script.calls.push_back(read(follower.next.value_or(0), place.requests));
+            scripts.push_back(std::move(script));
+        }
+    }
+    return scripts;
+}
+
+// The block's edges: a token that reaches the block's end or the byte
+// before it, a run that goes on into the next block or is cut there, a
+// failure amid valid tokens of one block, and reads in a block full of
+// tokens, before and after skip_line.
 const std::string full_block_of_ones = [] {
     std::string ones;
     for (int i = 0; i < 64; ++i)
@@ -269,7 +251,7 @@ const input_script block_edge_scripts[] = {
      {read(-5, 2), read(6, 2)},
      0,
      false},
-    {"InvalidTokenAmidDecodedOnes",
+    {"InvalidTokenAmidValidOnes",
      {{"1 2 3x 4 5 "}},
      {read(1, 1, 0), read(2, 1, 0), read(meaningless, 1, 106), read(4, 1, 106), read(5, 1, 106)},
      106,
@@ -279,7 +261,7 @@ const input_script block_edge_scripts[] = {
      {read(1, 1), read(1, 1), skip(2), read(2, 2)},
      0,
      false},
-    {"SkipLineRightAfterADecodedRead",
+    {"SkipLineRightAfterAReadInTheBlock",
      {{"5 6 7\n8 9\n" + full_block_of_ones.substr(10)}},
      {read(5, 1), skip(1), read(8, 1), read(9, 1), read(1, 1)},
      0,
@@ -329,90 +311,26 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
 INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
 INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
-                         ::testing::ValuesIn(delimiter_after_token_scripts), name_of);
+                         ::testing::ValuesIn(delimiter_after_token_scripts()), name_of);
 INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts),
                          name_of);
 
-// Tokens through read_integer, wherever the blocks cut them, must give what
-// the conversion gives: decimal around the word and range boundaries, a few
-// of every other form.
-const std::string placed_tokens[] = {
-    "0",
-    "7",
-    "-0",
-    "+0",
-    "+5",
-    "-5",
-    "-",
-    "+",
-    "1234567",
-    "12345678",
-    "123456789",
-    "-12345678",
-    "+123456789",
-    "2147483647",
-    "2147483648",
-    "-2147483648",
-    "-2147483649",
-    "4294967296",
-    "000000000000007",
-    "0000000000000007",
-    "000002147483647",
-    "000002147483648",
-    "-00002147483648",
-    "999999999999999",
-    "9999999999999999",
-    "99999999999999999999",
-    zeros(31) + "7",
-    zeros(22) + "2147483647",
-    std::string("-").append(zeros(21)).append("2147483648"),
-    zeros(32),
-    "12a",
-    "1:",
-    "1/",
-    "12345678a",
-    "1-",
-    "--1",
-    "$7FFFFFFF",
-    "-$80000000",
-    // Negative hexadecimal of several lengths and every prefix: only a
-    // minus that is applied gives these values.
-    "-$1",
-    "-$FF",
-    "-$1234",
-    "-$ABCDEF0",
-    "-$7FFFFFFF",
-    "-$FFFFFFFF",
-    "-$000000001",
-    "-x1",
-    "-x7f",
-    "-X10",
-    "-Xabcdef",
-    "-0x1",
-    "-0xFFFFFFFF",
-    "0x10",
-    "$",
-    "1\x7F",
-    "1\x80",
-    "\xB1",
-};
-
-class placed_token : public ::testing::TestWithParam<std::string> {
+// Every token of the table through read_integer, wherever the blocks cut
+// it: the value written in the table, or 106.
+class placed_token : public ::testing::TestWithParam<token_row> {
   protected:
     // Reads the token from the scripted steps, after the given number of
-    // tokens 0 in front of it, and compares with the conversion.
+    // tokens 0 in front of it.
     void expect_read(std::vector<fake::read_step> steps, std::size_t requests,
                      std::size_t zeros_before = 0) {
-        const std::string& token = GetParam();
+        const token_row& row = GetParam();
         start_numio();
         fake::os().reads.assign(steps.begin(), steps.end());
         for (std::size_t i = 0; i < zeros_before; ++i)
             EXPECT_EQ(numio::read_integer(), 0);
-        const numio::detail::conversion expected = numio::detail::convert_token(
-            reinterpret_cast<const unsigned char*>(token.data()), token.size());
         const std::int32_t value = numio::read_integer();
-        if (expected.ok) {
-            EXPECT_EQ(value, expected.value);
+        if (row.value) {
+            EXPECT_EQ(value, *row.value);
             EXPECT_EQ(pending_code(), 0);
         } else {
             EXPECT_EQ(pending_code(), 106);
@@ -424,21 +342,21 @@ class placed_token : public ::testing::TestWithParam<std::string> {
     }
 };
 
-TEST_P(placed_token, ReadsAsItConverts) {
-    const std::string& token = GetParam();
+TEST_P(placed_token, GivesItsValueWhereverTheBlocksCutIt) {
+    const std::string& token = GetParam().token;
     const bool full = token.size() == 32;  // then no request to find its end
     {
         SCOPED_TRACE("inside a block");
         expect_read({{" \r\n" + token + "\n"}}, 1);
     }
     {
-        // The first token of a block is read where the block is fetched;
-        // the next one on the fast path.
+        // The first token of a block is read where the block is fetched,
+        // the next one where the last ended.
         SCOPED_TRACE("after another token in the block");
         expect_read({{"0 " + token + "\n"}}, 1, 1);
     }
     {
-        // Not a delimiter: the fast path leaves the token to the general one.
+        // No delimiter after it: no kernel takes it.
         SCOPED_TRACE("ended by 0x1A inside a block");
         expect_read({{" \r\n" + token + "\x1A" + "5 "}}, 1);
     }
@@ -461,7 +379,16 @@ TEST_P(placed_token, ReadsAsItConverts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, placed_token, ::testing::ValuesIn(placed_tokens));
+// The empty token is no token in the input: an input without one reads 0.
+std::vector<token_row> tokens_of_the_input() {
+    std::vector<token_row> rows;
+    for (const token_row& row : token_table::token_rows) {
+        if (!row.token.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, placed_token, ::testing::ValuesIn(tokens_of_the_input()));
 
 class input : public numio_test {};
 

@@ -2,8 +2,10 @@
 // The token kernel of one processor family, against what the rules say of
 // each token. This file is built once for each kernel that the processor
 // runs, with that kernel's folder on the include path. A kernel that takes
-// a token must give its end and the value the full conversion gives, and
-// it must take every token of the forms that all kernels share.
+// a token must give its end and its value: the value that the token table
+// (token_rows.h) writes for each of its tokens, wherever the token lies,
+// and the full conversion's for tokens that end anywhere in a kernel's
+// window. It must take every token of the forms that all kernels share.
 #include "kernel.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,10 +22,12 @@
 
 #include "numio/conversion.h"
 #include "numio/kernel/token.h"
+#include "token_rows.h"
 
 namespace {
 
 using numio::detail::token_scan;
+using token_table::token_row;
 
 // An input block laid out as the input stream keeps it: a margin in front,
 // where a token that began in the last block is carried, the block's bytes,
@@ -41,32 +46,35 @@ class input_block {
         unsigned char* const start = area_.data() + front_margin;
         std::memcpy(start - carried.size(), carried.data(), carried.size());
         std::memcpy(start, bytes.data(), bytes.size());
-        end_ = start + bytes.size();
-        *end_ = numio::detail::end_of_input_byte;
+        start[bytes.size()] = numio::detail::end_of_input_byte;
         token_ = start - carried.size() + at;
     }
 
     const unsigned char* token() const { return token_; }
-    const unsigned char* end() const { return end_; }
 
   private:
     alignas(16) std::array<unsigned char, numio::detail::input_area_size> area_{};
     unsigned char* token_;
-    unsigned char* end_;
 };
 
-struct token_case {
-    std::string description;
-    std::string carried;  // the token's bytes in front of the block
-    std::string bytes;    // the block's bytes
-    std::size_t at;       // where the token starts in the block, without carried bytes
+// Where a token lies: its bytes carried in front of the block, the block's
+// bytes, and where in them it starts when nothing is carried.
+struct placement {
+    std::string carried;
+    std::string bytes;
+    std::size_t at;
 };
+
+std::string describe(const placement& p) {
+    return "carried " + ::testing::PrintToString(p.carried) + ", block " +
+           ::testing::PrintToString(p.bytes) + " from byte " + std::to_string(p.at);
+}
 
 std::string zeros(std::size_t count) { return std::string(count, '0'); }
 
 // What every kernel takes, by the rule in numio/kernel/token.h.
-bool every_kernel_takes(std::string_view token, bool delimiter_follows) {
-    if (!delimiter_follows) return false;
+bool every_kernel_takes(std::string_view token, bool converts, bool delimiter_follows) {
+    if (!delimiter_follows || !converts) return false;
     std::string_view rest = token;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
     bool hexadecimal = false;
@@ -80,9 +88,45 @@ bool every_kernel_takes(std::string_view token, bool delimiter_follows) {
         const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
         if (!decimal && !(hexadecimal && letter)) return false;
     }
-    const numio::detail::conversion converted = numio::detail::convert_token(
-        reinterpret_cast<const unsigned char*>(token.data()), token.size());
-    return converted.ok;
+    return true;
+}
+
+// The kernel at the placed token, which by the rules is size bytes long,
+// with a delimiter after it inside the block or not, and worth value, or
+// does not convert. A kernel may decline any token, except one that every
+// kernel takes; one that it takes must end where the rules end it, and be
+// worth what it is worth.
+void expect_scan(const placement& p, std::size_t size, bool delimiter_follows,
+                 std::optional<std::int32_t> value) {
+    const input_block block(p.carried, p.bytes, p.at);
+    const token_scan got = numio::detail::scan_token(block.token());
+    const std::string_view token(reinterpret_cast<const char*>(block.token()), size);
+    if (got.end == nullptr) {
+        EXPECT_FALSE(every_kernel_takes(token, value.has_value(), delimiter_follows))
+            << "declined: " << describe(p);
+        return;
+    }
+    EXPECT_EQ(got.end - block.token(), static_cast<std::ptrdiff_t>(size))
+        << "where it ends: " << describe(p);
+    EXPECT_TRUE(delimiter_follows) << "taken without a delimiter after it: " << describe(p);
+    ASSERT_TRUE(value.has_value()) << "taken, but it does not convert: " << describe(p);
+    EXPECT_EQ(got.value, *value) << describe(p);
+}
+
+// A placement whose token is found by the rules, held to the full
+// conversion: its bytes, at most 32, and what ends them.
+void expect_as_the_conversion(const placement& p) {
+    const std::string text = p.carried + p.bytes.substr(p.at);
+    std::size_t size = 0;
+    while (size != text.size() && size != numio::detail::token_capacity &&
+           numio::detail::is_token_byte(static_cast<unsigned char>(text[size])))
+        ++size;
+    const bool delimiter_follows =
+        size != text.size() && numio::detail::is_delimiter(static_cast<unsigned char>(text[size]));
+    const numio::detail::conversion converted =
+        numio::detail::convert_token(reinterpret_cast<const unsigned char*>(text.data()), size);
+    expect_scan(p, size, delimiter_follows,
+                converted.ok ? std::optional<std::int32_t>(converted.value) : std::nullopt);
 }
 
 // Tokens whose digits end at every place of an eight- and a sixteen-byte
@@ -90,7 +134,7 @@ bool every_kernel_takes(std::string_view token, bool delimiter_follows) {
 // byte: delimiters, 0x1A, a byte from 0x80 up, a letter, or nothing before
 // the block's end; placed at the block's start, after delimiters, and at
 // its end.
-std::vector<token_case> window_cases() {
+std::vector<placement> window_placements() {
     const std::string decimal =
         "2147483647"
         "0123456789";
@@ -105,7 +149,7 @@ std::vector<token_case> window_cases() {
                           {"+$", true}, {"x", true},  {"-x", true}, {"X", true}, {"-X", true}};
     const std::string after[] = {" ",    "\n", "\r", std::string(1, '\0'), "\t", "\x1A", "\x80",
                                  "\xFF", "a",  "."};
-    std::vector<token_case> cases;
+    std::vector<placement> placements;
     for (const form& f : forms) {
         for (std::size_t size = 1; size <= 17; ++size) {
             const std::string& digits = f.hexadecimal ? hexadecimal : decimal;
@@ -117,114 +161,86 @@ std::vector<token_case> window_cases() {
                 const std::string token = f.prefix + run;
                 for (const std::string& next : after) {
                     const std::string text = token + next;
-                    cases.push_back({"\"" + text + "\" at the block's start", "", text + " 5 ", 0});
-                    cases.push_back({"\"" + text + "\" after delimiters", "", " \r\n\t" + text, 4});
+                    placements.push_back({"", text + " 5 ", 0});
+                    placements.push_back({"", " \r\n\t" + text, 4});
                     const std::string end = std::string(input_block::block_size - text.size(), ' ');
-                    cases.push_back(
-                        {"\"" + text + "\" at the block's end", "", end + text, end.size()});
+                    placements.push_back({"", end + text, end.size()});
                 }
-                cases.push_back({"\"" + token + "\" up to the block's end", "", token, 0});
-                cases.push_back({"\"" + token + "\" after delimiters up to the block's end", "",
-                                 " \n" + token, 2});
+                placements.push_back({"", token, 0});
+                placements.push_back({"", " \n" + token, 2});
             }
         }
     }
-    return cases;
+    return placements;
 }
 
-// The other places where a token ends, and the bytes next to digits.
-std::vector<token_case> edge_cases() {
-    std::vector<token_case> cases = {
-        // At 32 bytes: a token is cut there, whatever follows.
-        {"31 bytes", "", zeros(30) + "7 ", 0},
-        {"32 bytes", "", zeros(31) + "7 ", 0},
-        {"33 bytes", "", zeros(32) + "7 ", 0},
-        {"40 bytes", "", zeros(39) + "7 ", 0},
-        {"32 bytes up to the block's end", "", zeros(31) + "7", 0},
-        {"32 bytes of which 10 digits", "", zeros(22) + "2147483647\n", 0},
-        // Carried in front of the block, ended by the block's first byte.
-        {"carried decimal", "123", " 45", 0},
-        {"carried negative", "-2147483", "648\n", 0},
-        {"carried negative hexadecimal", "-$8000", "0000\n", 0},
-        {"carried sign", "-", "7 ", 0},
-        {"carried lone sign", "+", " 5", 0},
-        {"carried 31 bytes", zeros(30) + "7", "8 9", 0},
-        {"carried, ended by the block's first byte", "-$F", "\nF", 0},
-        {"carried, ended by 0x1A at the block's start", "12", "\x1A 3", 0},
-        {"carried up to the block's end", "12", "34", 0},
-        {"one digit before a delimiter at the block's second byte", "", "7 8", 0},
-        {"a token at the block's end byte", "", "", 0},
-        {"a lone sign", "", "- 5", 0},
-        {"a lone prefix", "", "$ 5", 0},
-        {"a sign and a prefix", "", "-$ 5", 0},
-        {"two signs", "", "--5 ", 0},
-        {"a prefix after a digit", "", "7$1 ", 0},
-        {"a doubled prefix", "", "$$1 ", 0},
-        {"0x", "", "0x1F ", 0},
-        {"-0x", "", "-0x1F ", 0},
-        // Range boundaries.
-        {"largest", "", "2147483647 ", 0},
-        {"largest plus one", "", "2147483648 ", 0},
-        {"smallest", "", "-2147483648 ", 0},
-        {"smallest less one", "", "-2147483649 ", 0},
-        {"2^32", "", "4294967296 ", 0},
-        {"sixteen nines", "", "9999999999999999 ", 0},
-        {"-$80000000", "", "-$80000000 ", 0},
-        {"-$FFFFFFFF", "", "-$FFFFFFFF ", 0},
-        {"-$7FFFFFFF", "", "-$7FFFFFFF ", 0},
-        {"$100000000", "", "$100000000 ", 0},
-        {"hexadecimal letters past f", "", "$fg ", 0},
-        {"hexadecimal at and around the letters", "", "$@`GgAaFf ", 0},
+// The bytes that may end a token: each delimiter next to a class boundary,
+// and 0x1A, which is none. What comes after them is a digit of either
+// base, for a kernel that looks past the end.
+const std::string followers[] = {std::string(1, '\0'), "\t", "\n", "\r", "\x1F", " ", "\x1A"};
+const std::string after_followers[] = {"3 ", "F "};
+
+// A token of the table wherever a block may hold it: at the block's start,
+// after delimiters and at its end; carried in front of the block, cut after
+// each of its bytes; each followed by every follower, or by nothing before
+// the block's end. A token of 32 bytes also with more token bytes after
+// it, and every token with a byte from 0x7F up before or after it.
+void expect_placed(const token_row& row) {
+    const std::string& token = row.token;
+    const std::size_t size = token.size();
+    const auto expect = [&](const placement& p, bool delimiter_follows) {
+        expect_scan(p, size, delimiter_follows, row.value);
     };
-    // Every byte from 0x80 up next to digits, and the end byte and the
-    // delimiters that lie closest to the digits' neighbours.
-    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+    for (const std::string& follower : followers) {
+        const bool delimiter = numio::detail::is_delimiter(static_cast<unsigned char>(follower[0]));
+        // A kernel is called at a token's first byte or at 0x1A, never at a
+        // delimiter.
+        if (size == 0 && delimiter) continue;
+        for (const std::string& rest : after_followers) {
+            expect({"", token + follower + rest, 0}, delimiter);
+            for (std::size_t cut = 1; cut <= size; ++cut)
+                expect({token.substr(0, cut), token.substr(cut) + follower + rest, 0}, delimiter);
+        }
+        expect({"", " \r\n\t" + token + follower, 4}, delimiter);
+        const std::string end(input_block::block_size - size - 1, ' ');
+        expect({"", end + token + follower, end.size()}, delimiter);
+    }
+    // Up to the block's end, where the copy of 0x1A follows.
+    expect({"", token, 0}, false);
+    expect({"", " \n" + token, 2}, false);
+    const std::string end(input_block::block_size - size, ' ');
+    expect({"", end + token, end.size()}, false);
+    for (std::size_t cut = 1; cut <= size; ++cut)
+        expect({token.substr(0, cut), token.substr(cut), 0}, false);
+    if (size == numio::detail::token_capacity) {
+        // Cut there, with no delimiter after it.
+        for (const char* const more : {"7 ", "00000007 "}) {
+            expect({"", token + more, 0}, false);
+            for (std::size_t cut = 1; cut <= size; ++cut)
+                expect({token.substr(0, cut), token.substr(cut) + more, 0}, false);
+        }
+    }
+    for (unsigned b = token_table::first_high_byte; b <= token_table::last_high_byte; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        cases.push_back({"digits then byte " + std::to_string(b), "", "12" + byte + " ", 0});
-        cases.push_back({"byte " + std::to_string(b) + " then digits", "", byte + "12 ", 0});
-        cases.push_back({"$ then byte " + std::to_string(b), "", "$1" + byte + " ", 0});
+        for (const placement& p :
+             {placement{"", token + byte + " 3 ", 0}, placement{"", byte + token + " 3 ", 0}}) {
+            const input_block block(p.carried, p.bytes, p.at);
+            EXPECT_EQ(numio::detail::scan_token(block.token()).end, nullptr)
+                << "taken: " << describe(p);
+        }
     }
-    for (const unsigned b : {0x00U, 0x0DU, 0x1AU, 0x1FU, 0x20U, 0x21U, 0x2FU, 0x3AU, 0x7FU}) {
-        const std::string byte(1, static_cast<char>(b));
-        cases.push_back({"digits then byte " + std::to_string(b), "", "12" + byte + "3 ", 0});
-        cases.push_back(
-            {"hexadecimal then byte " + std::to_string(b), "", "-$1f" + byte + "3 ", 0});
-    }
-    return cases;
-}
-
-void expect_scan(const token_case& c) {
-    SCOPED_TRACE(c.description);
-    const input_block block(c.carried, c.bytes, c.at);
-    // The token by the rules: its bytes, at most 32, and what ends it.
-    const unsigned char* end = block.token();
-    while (end != block.token() + numio::detail::token_capacity &&
-           numio::detail::is_token_byte(*end))
-        ++end;
-    const bool delimiter_follows = end != block.end() && numio::detail::is_delimiter(*end);
-    const auto size = static_cast<std::size_t>(end - block.token());
-    const std::string_view token(reinterpret_cast<const char*>(block.token()), size);
-
-    const token_scan got = numio::detail::scan_token(block.token());
-    if (got.end == nullptr) {
-        EXPECT_FALSE(every_kernel_takes(token, delimiter_follows)) << "declined";
-        return;
-    }
-    EXPECT_EQ(got.end - block.token(), end - block.token()) << "where it ends";
-    EXPECT_TRUE(delimiter_follows) << "taken without a delimiter after it";
-    const numio::detail::conversion expected = numio::detail::convert_token(block.token(), size);
-    EXPECT_TRUE(expected.ok) << "taken, but it does not convert";
-    EXPECT_EQ(got.value, expected.value);
 }
 
 TEST(token_kernel, TakesTokensThatEndAnywhereInItsWindow) {
-    for (const token_case& c : window_cases())
-        expect_scan(c);
+    for (const placement& p : window_placements())
+        expect_as_the_conversion(p);
 }
 
-TEST(token_kernel, TakesOrDeclinesTokensAtTheEdges) {
-    for (const token_case& c : edge_cases())
-        expect_scan(c);
+TEST(token_kernel, TakesOrDeclinesEveryTokenOfTheTableWhereverItLies) {
+    for (const token_row& row : token_table::token_rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.token));
+        expect_placed(row);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fake_os.h"
 #include "fixture.h"
@@ -48,7 +49,6 @@ volatile int after_call = 0;
 class runtime : public numio_test {};
 
 TEST_F(runtime, StartTouchesNoStream) {
-    EXPECT_TRUE(fake::os().prepared);
     EXPECT_EQ(fake::os().input_opens, 0);
     EXPECT_EQ(fake::os().output_opens, 0);
 }
@@ -72,8 +72,9 @@ TEST_P(reported_code, IsReportedModulo256AndBecomesTheExitStatus) {
     const pending_row& row = GetParam();
     set_pending_code(row.code);
     EXPECT_EQ(fake::run_to_exit([] { numio::check_io(); }), row.number);
-    // A code address, through the platform.
-    EXPECT_EQ(expect_report_from(0, row.number) & 1U, 1U);
+    // The address of the check, as the platform gave it.
+    const std::uint32_t address = expect_report_from(0, row.number);
+    EXPECT_EQ(fake::os().code_addresses, std::vector<std::uint32_t>{address});
     EXPECT_EQ(pending_code(), row.code);
     // Standard output is written through its handle, never opened as a stream.
     EXPECT_EQ(fake::os().output_opens, 0);
@@ -179,7 +180,8 @@ TEST_P(final_write_out, FailingAfterFinishIsARunTimeErrorAtFinish) {
     EXPECT_EQ(fake::run_to_exit([] { numio::finish(); }), row.number);
     ASSERT_FALSE(fake::os().writes.empty());
     EXPECT_EQ(fake::os().writes[0].bytes, "7\r\n");
-    EXPECT_EQ(expect_report_from(1, row.number) & 1U, 1U);
+    const std::uint32_t address = expect_report_from(1, row.number);
+    EXPECT_EQ(fake::os().code_addresses, std::vector<std::uint32_t>{address});
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, final_write_out,
