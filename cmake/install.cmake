@@ -98,3 +98,14 @@ file(INSTALL DESTINATION \"${pc_destination}\" TYPE FILE
   FILES \"${PROJECT_BINARY_DIR}/pkgconfig/\${numio_pc_form}/numio.pc\")" COMPONENT development)
 
 include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")
+
+# What the install rules and the packages take, and nothing of the test
+# suite: built alone, it lets a check of the packages skip the tests' build
+# (.ci/install-check).
+add_custom_target(numio_installed_files)
+add_dependencies(numio_installed_files numio digitsum listmax max3 manuals)
+foreach(generated debian_changelog manual_texts)
+  if(TARGET ${generated})
+    add_dependencies(numio_installed_files ${generated})
+  endif()
+endforeach()

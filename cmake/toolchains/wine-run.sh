@@ -9,26 +9,18 @@
 set -e
 prefix=$1
 shift
-export WINEPREFIX="$prefix"
-# Of Wine's own messages, its errors alone: a run that fails can say why.
-# They come on the standard error that the program has too, and are kept
-# apart from it (see the end). "-all" first also keeps Debian's wrapper
-# from asking for a 32-bit Wine.
-export WINEDEBUG=-all,err+all
-# No menu entries or file associations in the user's home, and no offer to
-# install Mono or Gecko: these programs need neither.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+# shellcheck source=cmake/toolchains/wine-settings.sh
+. "$(dirname "$0")/wine-settings.sh"
+# Wine's errors come on the standard error that the program has too, and are
+# kept apart from it (see the end).
+wine_settings "$prefix"
 ready="$prefix/.numio-prefix-ready"
 
-# Every Wine process maps a page at a fixed address as it starts. In an
-# address space laid out at random something else is sometimes there
-# already (about one start in 2,500 here) and the start fails: "failed to
-# map the shared user data". So each Wine process of these runs, the server
-# and the session's services too, starts with randomisation off (setarch
-# -R: the personality call), and the processes it starts inherit that.
-# Whether the system allows it is found once, as the prefix is made, and
-# kept there; where it does not (a container may refuse the call), a run
-# that fails so is made again (see below).
+# Each Wine process of these runs, the server and the session's services
+# too, starts with address-space randomisation off (wine-settings.sh says
+# why). Whether the system allows it is found once, as the prefix is made,
+# and kept there; where it does not, a run that fails so is made again (see
+# below).
 space="$prefix/.numio-address-space"
 randomised_note="this system does not let Wine start with address-space randomisation off\
  (setarch -R, the personality call, is refused): a Wine run that fails to map the shared\
@@ -45,11 +37,10 @@ wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client err
 # names it; never by exit status alone, which the programs give too. The
 # host's loader fails its check as Wine's process ends, now and then
 # ("Inconsistency detected by ld.so"), after the program has done its work.
-map_failure="failed to map the shared user data"
 loader_failure="Inconsistency detected by ld.so"
 recognised() {
   [ "$status" -ne 0 ] || return 1
-  if [ "$space_mode" = randomised ] && grep -q "$map_failure" "$work/err"; then
+  if [ "$space_mode" = randomised ] && grep -q "$wine_map_failure" "$work/err"; then
     return 0
   fi
   grep -q "$loader_failure" "$work/err"
@@ -70,7 +61,7 @@ attempts() {
       return 0
     fi
     echo "$(date -u '+%F %T') $*: attempt $attempt of 3 failed:" \
-         "$(grep -m 1 -e "$map_failure" -e "$loader_failure" "$work/err")" \
+         "$(grep -m 1 -e "$wine_map_failure" -e "$loader_failure" "$work/err")" \
          >>"$prefix/made-again.log"
     attempt=$((attempt + 1))
   done
@@ -89,7 +80,7 @@ show_wine_messages() {
 start_mode() {
   read -r space_mode <"$space"
   start=""
-  [ "$space_mode" != fixed ] || start="setarch x86_64 -R"
+  [ "$space_mode" != fixed ] || start=$wine_fix_space
 }
 
 replayable=yes
@@ -98,9 +89,8 @@ if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
   (
     flock 9
     if [ ! -e "$space" ]; then
-      # shellcheck disable=SC2016 # the inner shell's expansions
-      if setarch x86_64 -R sh -c \
-           'read -r p </proc/self/personality && [ $((0x$p & 0x40000)) -ne 0 ]' 2>/dev/null; then
+      # shellcheck disable=SC2086 # the command's words
+      if wine_fixed_space $wine_fix_space; then
         echo fixed >"$space"
       else
         echo randomised >"$space"

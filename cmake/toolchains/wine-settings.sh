@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: MIT
+# How Wine runs here: sourced by wine-run.sh, which runs the tests under it,
+# and by .ci/windows, which runs the README's session under it. Nothing needs
+# a display, and nothing is written outside the prefix.
+
+# wine_settings PREFIX: every Wine started from here on runs in PREFIX.
+wine_settings() {
+  export WINEPREFIX="$1"
+  # Of Wine's own messages, its errors alone: a run that fails can say why.
+  # "-all" first also keeps Debian's wrapper from asking for a 32-bit Wine.
+  export WINEDEBUG=-all,err+all
+  # No menu entries or file associations in the user's home, and no offer
+  # to install Mono or Gecko: these programs need neither.
+  export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=;mshtml="
+}
+
+# Every Wine process maps a page at a fixed address as it starts. In an
+# address space laid out at random something else is sometimes there
+# already (about one start in 2,500 here) and the start fails, saying
+# wine_map_failure. So Wine starts with randomisation off (wine_fix_space:
+# the personality call), which every process it starts inherits; where the
+# system refuses that (a container may), a run that fails so is made again.
+# shellcheck disable=SC2034 # for the scripts that source this
+wine_map_failure="failed to map the shared user data"
+# shellcheck disable=SC2034
+wine_fix_space="setarch x86_64 -R"
+
+# wine_fixed_space [COMMAND...]: whether a process started from here, by
+# COMMAND if given, runs with randomisation off.
+wine_fixed_space() {
+  wine_personality=$("$@" cat /proc/self/personality 2>/dev/null) || return 1
+  [ $((0x$wine_personality & 0x40000)) -ne 0 ]
+}
