@@ -82,6 +82,8 @@ for block in "$scratch"/blocks/*.file; do
   mkdir -p "$(dirname "$path")"
   cp "$block" "$path"
 done
+# Presets of one's own that the README shows must hold against ours.
+run_logged "the presets with the README's CMakeUserPresets.json" cmake --list-presets=all || exit 1
 
 sh_blocks=0
 for block in "$scratch"/blocks/*.sh; do
