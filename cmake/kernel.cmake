@@ -2,8 +2,11 @@
 # The token kernel: a plain token is found and converted by the kernel of
 # the target processor, one folder a kernel (numio/kernel/<name>/): sse2 on
 # x86-64, swar (eight bytes a word) on other 64-bit processors, portable (a
-# byte at a time) anywhere. NUMIO_KERNEL (CMakeLists.txt) names one instead
-# of the best.
+# byte at a time) anywhere. 32-bit processors take the portable one: there
+# a 64-bit word is two registers, and the swar kernel takes more
+# instructions a byte than the portable one (measured on i386); i386 has
+# no SSE2 in Debian's baseline. NUMIO_KERNEL (CMakeLists.txt) names one
+# instead of the best.
 #
 # Sets NUMIO_RUNNABLE_KERNELS, every kernel that this processor runs, best
 # first (the tests and fuzzers hold each of them), and NUMIO_INPUT_KERNEL,

@@ -202,6 +202,9 @@ set(CPACK_SOURCE_IGNORE_FILES
 # build's packages are for its target.
 if(CMAKE_CROSSCOMPILING)
   set(numio_debian_architecture_aarch64 arm64)
+  set(numio_debian_architecture_armv7l armhf)
+  set(numio_debian_architecture_i686 i386)
+  set(numio_debian_architecture_riscv64 riscv64)
   set(numio_debian_architecture_s390x s390x)
   set(numio_debian_architecture_x86_64 amd64)
   if(DEFINED numio_debian_architecture_${CMAKE_SYSTEM_PROCESSOR})

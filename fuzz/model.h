@@ -15,7 +15,9 @@
 
 namespace model {
 
-__extension__ typedef __int128 wide;
+// Signed 64 bits, which every compiler has on every processor: the digits'
+// growth stops at a ceiling far below its limit (see convert).
+using wide = std::int64_t;
 
 inline int digit_value(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -29,8 +31,9 @@ inline std::optional<std::int32_t> convert(std::string_view token) {
     constexpr wide two_to_31 = wide{1} << 31;
     constexpr wide two_to_32 = wide{1} << 32;
     // Far above every limit; growth stops there so that any length stays exact
-    // enough to judge the range.
-    constexpr wide ceiling = wide{1} << 100;
+    // enough to judge the range. A step from below it, times 16 plus 15,
+    // stays below 2^45.
+    constexpr wide ceiling = wide{1} << 40;
 
     bool negative = false;
     if (!token.empty() && (token.front() == '+' || token.front() == '-')) {

@@ -1,12 +1,19 @@
 # SPDX-License-Identifier: MIT
 # What the Linux cross builds share, included by each processor's toolchain
 # file once it has set CMAKE_SYSTEM_PROCESSOR: Debian's cross compiler for
-# <processor>-linux-gnu, and qemu-user's emulator for the processor.
+# <processor>-linux-gnu, and qemu-user's emulator qemu-<processor>. A
+# processor whose compiler or emulator is named otherwise sets numio_target
+# (the compiler's triplet) or numio_qemu_processor first.
 # Every executable is static, so the emulator runs the tests and the
 # programs without a target C library to load.
 set(CMAKE_SYSTEM_NAME Linux)
 
-set(numio_target ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
+if(NOT numio_target)
+  set(numio_target ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
+endif()
+if(NOT numio_qemu_processor)
+  set(numio_qemu_processor ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 # GoogleTest's own project enables C as well.
 set(CMAKE_C_COMPILER ${numio_target}-gcc)
 set(CMAKE_CXX_COMPILER ${numio_target}-g++)
@@ -19,10 +26,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # ctest, test discovery and the program tests put this in front of every
 # target executable they run.
-find_program(NUMIO_QEMU qemu-${CMAKE_SYSTEM_PROCESSOR})
+find_program(NUMIO_QEMU qemu-${numio_qemu_processor})
 if(NUMIO_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${NUMIO_QEMU})
 else()
-  message(WARNING "qemu-${CMAKE_SYSTEM_PROCESSOR} not found (Debian: qemu-user): "
+  message(WARNING "qemu-${numio_qemu_processor} not found (Debian: qemu-user): "
                   "the build works, its tests cannot run")
 endif()

@@ -27,15 +27,21 @@ source=$(cd "$here/../.." && pwd)
 . "$here/consumer.sh"
 
 # Each processor that packages are made for: Debian's name, its multiarch
-# triplet (the folder of its libraries, the prefix of its cross tools) and
-# the machine of its programs as readelf names it. A new one is a new line.
+# triplet (the folder of its libraries), the triplet of its cross compiler
+# (the prefix of its tools, the folder of its C library), which for i386 is
+# not the multiarch one, and the machine of its programs as readelf names
+# it. A new one is a new line.
 processors="\
-amd64   x86_64-linux-gnu   Advanced Micro Devices X86-64
-arm64   aarch64-linux-gnu  AArch64
+amd64    x86_64-linux-gnu     x86_64-linux-gnu     Advanced Micro Devices X86-64
+arm64    aarch64-linux-gnu    aarch64-linux-gnu    AArch64
+armhf    arm-linux-gnueabihf  arm-linux-gnueabihf  ARM
+i386     i386-linux-gnu       i686-linux-gnu       Intel 80386
+riscv64  riscv64-linux-gnu    riscv64-linux-gnu    RISC-V
 "
-triplet='' machine=''
-while read -r name its_triplet its_machine; do
-  [ "$name" = "$processor" ] && triplet=$its_triplet machine=$its_machine
+triplet='' compiler_triplet='' machine=''
+while read -r name its_triplet its_compiler_triplet its_machine; do
+  [ "$name" = "$processor" ] &&
+    triplet=$its_triplet compiler_triplet=$its_compiler_triplet machine=$its_machine
 done <<<"$processors"
 [ -n "$triplet" ] || { echo "$processor is not in package_test.sh's list of processors"; exit 1; }
 
@@ -60,7 +66,7 @@ emulator=$(cached NUMIO_QEMU)
 [ -z "$emulator" ] || emulator=${QEMU:-$emulator}
 if [ -n "$emulator" ]; then
   on_target() { "$emulator" "$@"; }
-  export CXX=$triplet-g++ CXXFLAGS=""
+  export CXX=$compiler_triplet-g++ CXXFLAGS=""
 else
   on_target() { "$@"; }
   export CXX=${CXX:-$(cached CMAKE_CXX_COMPILER)} CXXFLAGS=${CXXFLAGS:-}
@@ -249,7 +255,7 @@ for mode in "${modes[@]}"; do
     consumer=$work/echo_number-under-emulator
     cat >"$consumer" <<END
 #!/bin/sh
-QEMU_LD_PREFIX=/usr/$triplet exec "$emulator" "$work/echo_number"
+QEMU_LD_PREFIX=/usr/$compiler_triplet exec "$emulator" "$work/echo_number"
 END
     chmod +x "$consumer"
   fi

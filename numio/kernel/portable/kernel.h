@@ -37,15 +37,20 @@ inline token_scan scan_token(const unsigned char* token) noexcept {
     const unsigned char* p = token + classes.sign[*token];
     if (classes.hexadecimal_prefix[*p]) return scan_hexadecimal(p + 1, negative);
     const unsigned char* const digits = p;
-    // The digits' value is only used when there are at most ten of them,
-    // which stay far below 2^64.
-    std::uint64_t magnitude = 0;
+    // In 32 bits, which a 32-bit processor adds and multiplies in one
+    // register: 1 to 9 digits are below 2^30 and always in range, and ten
+    // whose first is at most 2 are below 2^32, so the value is exact wherever
+    // it is judged. Longer runs wrap, and are declined by their count.
+    std::uint32_t magnitude = 0;
     for (unsigned digit = 0; (digit = *p - unsigned{'0'}) < 10; ++p)
         magnitude = magnitude * 10 + digit;
-    if (p == digits || p - digits > 10 || !is_delimiter(*p) ||
-        magnitude > 0x7FFF'FFFFU + std::uint64_t{negative})
+    const auto count = static_cast<std::size_t>(p - digits);
+    // count - 1 wraps for no digits: one test for none and for ten or more.
+    if (!is_delimiter(*p) ||
+        (count - 1 >= 9 &&
+         (count != 10 || *digits > '2' || magnitude > 0x7FFF'FFFFU + unsigned{negative})))
         return {nullptr, 0};
-    return {p, apply_sign(static_cast<std::uint32_t>(magnitude), negative)};
+    return {p, apply_sign(magnitude, negative)};
 }
 
 }  // namespace numio::detail
