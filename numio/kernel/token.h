@@ -3,7 +3,7 @@
 // memory, the classes of its bytes, and what a token kernel gives back.
 //
 // Each processor family has a token kernel in a folder of its own
-// (numio/kernel/sse2/, swar/, portable/); numio/CMakeLists.txt puts the
+// (numio/kernel/sse2/, swar/, portable/); cmake/variant.cmake puts the
 // chosen folder on the include path, and input.cpp includes its kernel.h,
 // which gives
 //

@@ -36,13 +36,13 @@ printf 'x\n' >"$work/in.report"
 failures=0
 points=0
 for input in "$work"/in.*; do
-  timeout 10 "${launcher[@]}" "$program" <"$input" >"$work/clean" 2>"$work/err"
+  timeout 60 "${launcher[@]}" "$program" <"$input" >"$work/clean" 2>"$work/err"
   clean_status=$?
   size=$(stat -c %s "$work/clean")
   for ((room = 0; room <= size; ++room)); do
     ((++points))
     head -c $((limit - room)) /dev/zero >"$work/out"
-    (ulimit -f 1 && exec timeout 10 "${launcher[@]}" "$program" <"$input" >>"$work/out" 2>"$work/err")
+    (ulimit -f 1 && exec timeout 60 "${launcher[@]}" "$program" <"$input" >>"$work/out" 2>"$work/err")
     status=$?
     expected=$clean_status
     ((room == size || clean_status != 0)) || expected=$efbig

@@ -73,12 +73,17 @@ fail() {
   fi
 }
 
+# A traced run takes milliseconds; the limit only stops a hang, and is far
+# above that so that a machine stalled by load cannot fail the sweep by
+# chance (seen: a run not started within 20 s at ten jobs a processor).
+run_limit=60
+
 # One run under strace; leaves the summary of its trace in $work/summary
 # and sets status.
 run() {
   local inject=$1
   : >"$work/out"
-  timeout 20 "$strace" -f -q -o "$work/trace" -s 256 -xx \
+  timeout "$run_limit" "$strace" -f -q -o "$work/trace" -s 256 -xx \
     -e trace=read,write,close,/^fcntl,%fstat ${inject:+-e inject="$inject"} \
     "$program" <"$input" >"$target" 2>"$work/err"
   status=$?
@@ -137,7 +142,7 @@ for input in "$work"/in.*; do
           got_stream=${summary[stream]}
           reports=${summary[reports]}
 
-          if ((status == 124)); then fail "no end within 20 s"; continue; fi
+          if ((status == 124)); then fail "no end within $run_limit s"; continue; fi
           if [ -s "$work/err" ]; then fail "standard error: $(head -c 200 "$work/err")"; fi
           if [ -n "${summary[violation]}" ]; then fail "a rule broken"; fi
           if [ -n "${summary[killed]}" ] || ((status > 255)); then

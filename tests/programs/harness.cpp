@@ -536,7 +536,10 @@ runner::outcome process::wait() {
 
 namespace runner {
 
-constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(5);
+// A run takes milliseconds, natively or under qemu; the limit is far above
+// that, so that a machine stalled by load (seen: a qemu start of over 5 s at
+// ten times as many jobs as processors) cannot fail a test by chance.
+constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(30);
 
 outcome run(cases::program tested, std::string_view bytes, cases::source from, cases::sink to,
             std::chrono::milliseconds time_limit) {
