@@ -47,8 +47,10 @@ if wine_fixed_space $wine_fix_space; then
   start=$wine_fix_space
   space_mode=fixed
 fi
-# Wine's own messages, as wine-run.sh knows them.
+# Wine's own messages, as wine-run.sh knows them, and the host loader's
+# failure as Wine's process ends, now and then, after the program's work.
 wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client error|^Inconsistency detected by ld\.so'
+loader_failure="Inconsistency detected by ld.so"
 limit=60
 
 # A terminal for the console runs: script(1) gives its command a new pty.
@@ -140,8 +142,10 @@ EOT
   exec 4>&-
 }
 
-# One attempt at a run; a run that Wine failed to start in an address space
-# laid out at random is made again, as wine-run.sh does, at most 3 times.
+# One attempt at a run. As wine-run.sh does, a run is made again, at most 3
+# times in all, when Wine failed to start it in an address space laid out at
+# random, or the host's loader failed as Wine ended; every run can be made
+# again, its input being a file or typed from one.
 attempt_run() {
   rm -f "$dir/$key.status" "$dir/$key.ready" "$dir/$key.keys" "$dir/$key.fifo"
   if [ "$to" = terminal ]; then
@@ -161,12 +165,13 @@ while read -r key program from to; do
   attempt=1
   while :; do
     attempt_run
-    if [ "$space_mode" != randomised ] || [ "$attempt" -ge 3 ] ||
-       ! grep -q "$wine_map_failure" "$dir/$key.stderr" 2>/dev/null; then
+    recognised=$loader_failure
+    [ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
+    if [ "$attempt" -ge 3 ] || ! grep -Eq "$recognised" "$dir/$key.stderr" 2>/dev/null; then
       break
     fi
     echo "$(date -u '+%F %T') shell run $key: attempt $attempt of 3 failed:" \
-         "$(grep -m 1 -e "$wine_map_failure" "$dir/$key.stderr")" >>"$prefix/made-again.log"
+         "$(grep -m 1 -E "$recognised" "$dir/$key.stderr")" >>"$prefix/made-again.log"
     attempt=$((attempt + 1))
   done
   if [ -e "$dir/$key.stderr" ]; then
