@@ -2,9 +2,10 @@
 // The cases of the real programs that every system runs: one table for the
 // results of each program, one for the environments their standard streams
 // can meet. The POSIX harness (natively, or under qemu-user for another
-// processor) and the Windows launcher (under Wine) both run these rows
-// through runner.h; a status that differs by system stands in a column of
-// its own.
+// processor), the Windows launcher (under Wine) and the runs of Wine from a
+// Unix shell and at a terminal (tests/windows/shell_runs.sh) all run these
+// rows through runner.h; a status that differs by system stands in a column
+// of its own.
 #ifndef NUMIO_TESTS_PROGRAMS_CASES_H
 #define NUMIO_TESTS_PROGRAMS_CASES_H
 
@@ -135,17 +136,31 @@ struct program_inputs {
     given_bytes cut_short;  // one that ends where the program reads on: what is missing counts 0
     std::string on_empty;   // the result line for an empty input
     std::string bad;        // an input whose first check fails with 106
+    given_bytes end_byte;   // one that the byte 0x1A ends before its last token
 };
 
 inline const std::vector<program_inputs> inputs = {
-    {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n"},
+    {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n", {"\x1a" "5\r\n", "0"}},
     {program::listmax, {"3\r\n4 -2 9\r\n", "9"}, {"2\r\n-4", "0"}, "-2147483647",
-     "abc\r\n1 2\r\n"},
-    {program::max3, {"10 -3 12\r\n", "12"}, {"-5 -7", "0"}, "0", "x 1 2\r\n"},
+     "abc\r\n1 2\r\n", {"3\r\n5\x1a" " 9 7\r\n", "5"}},
+    {program::max3, {"10 -3 12\r\n", "12"}, {"-5 -7", "0"}, "0", "x 1 2\r\n",
+     {"1\x1a" " 5 7\r\n", "1"}},
 };
 
 // Which of a program's inputs a row gives it.
-enum class given { valid, cut_short, bad };
+enum class given { valid, cut_short, bad, end_byte };
+
+// The bytes that a row gives the program, and the result line they make
+// (none for the bad input, which makes a report).
+inline given_bytes bytes_given(given input, const program_inputs& tested) {
+    switch (input) {
+        case given::valid: return tested.valid;
+        case given::cut_short: return tested.cut_short;
+        case given::bad: return {tested.bad, ""};
+        case given::end_byte: return tested.end_byte;
+    }
+    return {};
+}
 
 // Where standard input comes from. Each runner makes these as its system
 // has them; a row that a system lacks says so in its status column.
@@ -156,6 +171,11 @@ enum class source {
     null_device,  // /dev/null, NUL
     absent,       // no standard input: descriptor 0 not open, INVALID_HANDLE_VALUE
     null_handle,  // Windows: the null handle, an empty one that every request fails on
+    write_only,   // a regular file open only for writing
+    // Typed at a terminal, each CR LF as Enter; what is typed waits there
+    // until the program reads. Its signal keys are off (stty -isig), so that
+    // Ctrl-Z types 0x1A instead of stopping the program.
+    terminal,
 };
 
 // Where standard output goes.
@@ -171,6 +191,7 @@ enum class sink {
     socket,               // one end of a connected stream socket
     directory,            // a directory opened for reading
     unknown_kind,         // Windows: a handle that is no file at all (an event)
+    read_only,            // a regular file open only for reading
 };
 
 // In a status column: the system has no such environment.
@@ -180,7 +201,15 @@ inline constexpr int not_on_this_system = -1;
 // initialiser, so that only the rows that differ there need a value.
 struct status_by_system {
     int posix;
+    // The handles that a Windows parent gives, as the launcher does.
     int windows;
+    // `wine <program>.exe` with a Unix shell's redirections: Wine turns the
+    // descriptors into handles and passes the system's codes on.
+    int wine = not_on_this_system;
+    // Wine at a terminal, its standard output and, where typed, its input:
+    // Wine gives the program a Windows console there. Only the rows at a
+    // terminal have this column.
+    int console = not_on_this_system;
 };
 
 // What reaches standard output.
@@ -201,39 +230,54 @@ struct environment_row {
     status_by_system status;
 };
 
-// The README's "What arrives where", row for row, and the Windows table's
-// codes.
+// The README's "What arrives where", row for row, and the Windows tables'
+// codes: {posix, windows, wine, console}. The wine column is what a Unix
+// shell's redirections give `wine <program>.exe`; rows that a shell cannot
+// make (a socket, a one-byte size limit, a handle of no kind) have none.
 inline const std::vector<environment_row> environments = {
-    {"InputFromAFile", source::file, sink::file, given::valid, arrival::result_line, {0, 0}},
-    {"InputFromAPipe", source::pipe, sink::pipe, given::valid, arrival::result_line, {0, 0}},
+    {"InputFromAFile", source::file, sink::file, given::valid, arrival::result_line, {0, 0, 0}},
+    {"InputFromAPipe", source::pipe, sink::pipe, given::valid, arrival::result_line, {0, 0, 0}},
     // The program reads again once the bytes have run out. On Windows
     // ReadFile on a pipe whose writer has gone fails with 109, which ends
     // the data as the end of a file does, with nothing recorded.
     {"InputFromAPipeThatEndsBeforeTheLastRead", source::pipe, sink::file, given::cut_short,
-     arrival::result_line, {0, 0}},
+     arrival::result_line, {0, 0, 0}},
     {"InputFromTheNullDevice", source::null_device, sink::pipe, given::valid,
-     arrival::empty_result, {0, 0}},
-    {"InputAbsent", source::absent, sink::pipe, given::valid, arrival::report, {104, 104}},
+     arrival::empty_result, {0, 0, 0}},
+    // Under Wine, `<&-` gives a handle whose reads fail with 1
+    // (ERROR_INVALID_FUNCTION).
+    {"InputAbsent", source::absent, sink::pipe, given::valid, arrival::report, {104, 104, 1}},
     // The empty handle: the open succeeds and the first request fails with
     // 6 (ERROR_INVALID_HANDLE).
     {"InputNullHandle", source::null_handle, sink::pipe, given::valid, arrival::report,
      {not_on_this_system, 6}},
-    {"OutputToAPipe", source::file, sink::pipe, given::valid, arrival::result_line, {0, 0}},
+    // EBADF; ERROR_ACCESS_DENIED. Wine turns a descriptor that it cannot
+    // read into no handle of its own: ERROR_INVALID_HANDLE.
+    {"InputOpenOnlyForWriting", source::write_only, sink::pipe, given::valid, arrival::report,
+     {9, 5, 6}},
+    {"OutputToAPipe", source::file, sink::pipe, given::valid, arrival::result_line, {0, 0, 0}},
+    // Under Wine a terminal is the console (the console column): the line
+    // that end_line writes is on its screen before the program has ended,
+    // ahead of what the shell writes next.
     {"OutputToATerminal", source::file, sink::terminal, given::valid, arrival::result_line,
-     {0, not_on_this_system}},
+     {0, not_on_this_system, not_on_this_system, 0}},
     {"OutputToASocket", source::file, sink::socket, given::valid, arrival::result_line,
      {0, not_on_this_system}},
     {"OutputToTheNullDevice", source::file, sink::null_device, given::valid, arrival::nothing,
-     {0, 0}},
+     {0, 0, 0}},
     // A character device: the line goes out at end_line and its failure
     // (ENOSPC, ERROR_DISK_FULL) is reported at the check after it; the
     // report fails on the device too.
     {"OutputToTheFullDevice", source::file, sink::full_device, given::valid, arrival::nothing,
-     {28, 112}},
-    {"OutputAbsent", source::file, sink::absent, given::valid, arrival::nothing, {105, 105}},
+     {28, 112, 112}},
+    // Under Wine, `>&-` and the descriptors below that Wine cannot write
+    // become a handle that every write fails on with ERROR_INVALID_HANDLE.
+    {"OutputAbsent", source::file, sink::absent, given::valid, arrival::nothing, {105, 105, 6}},
     // A handle of no kind that output can take: given up, as if absent.
     {"OutputToADirectory", source::file, sink::directory, given::valid, arrival::nothing,
-     {105, not_on_this_system}},
+     {105, not_on_this_system, 6}},
+    {"OutputOpenOnlyForReading", source::file, sink::read_only, given::valid, arrival::nothing,
+     {9, 5, 6}},
     // GetFileType gives FILE_TYPE_UNKNOWN: the handle is released, 105.
     // Wine gives a child started so a null handle instead, which is absent,
     // 105 as well; tests/windows/seam_test.cpp holds FILE_TYPE_UNKNOWN and
@@ -241,23 +285,36 @@ inline const std::vector<environment_row> environments = {
     {"OutputOfUnknownKind", source::file, sink::unknown_kind, given::valid, arrival::nothing,
      {not_on_this_system, 105}},
     // Buffered until the end: the write-out at finish fails, which is
-    // reported, and the process is not ended by the write itself.
+    // reported, and the process is not ended by the write itself. Under
+    // Wine, EPIPE is ERROR_PIPE_NOT_CONNECTED.
     {"OutputToAPipeWithoutReader", source::file, sink::pipe_without_reader, given::valid,
-     arrival::nothing, {32, 232}},
+     arrival::nothing, {32, 232, 233}},
     {"OutputOverTheFileSizeLimit", source::file, sink::limited_file, given::valid,
      arrival::first_byte, {27, not_on_this_system}},
     // The report's zero byte and CR LF reach a terminal unchanged.
     {"ReportOnATerminal", source::file, sink::terminal, given::bad, arrival::report,
-     {106, not_on_this_system}},
-    {"ReportToAPipe", source::file, sink::pipe, given::bad, arrival::report, {106, 106}},
+     {106, not_on_this_system, not_on_this_system, 106}},
+    {"ReportToAPipe", source::file, sink::pipe, given::bad, arrival::report, {106, 106, 106}},
     // A report that cannot be written changes nothing: the status is still
     // the error's number.
     {"ReportToTheFullDevice", source::file, sink::full_device, given::bad, arrival::nothing,
-     {106, 106}},
+     {106, 106, 106}},
     {"ReportWithOutputAbsent", source::file, sink::absent, given::bad, arrival::nothing,
-     {106, 106}},
+     {106, 106, 106}},
     {"ReportToAPipeWithoutReader", source::file, sink::pipe_without_reader, given::bad,
-     arrival::nothing, {106, 106}},
+     arrival::nothing, {106, 106, 106}},
+    // A user at the console: each line is the program's once Enter is
+    // pressed, and the result line or the report follows on the screen.
+    {"TypedAtTheConsole", source::terminal, sink::terminal, given::valid, arrival::result_line,
+     {not_on_this_system, not_on_this_system, not_on_this_system, 0}},
+    {"BadTokenTypedAtTheConsole", source::terminal, sink::terminal, given::bad, arrival::report,
+     {not_on_this_system, not_on_this_system, not_on_this_system, 106}},
+    // Ctrl-Z, then Enter: Wine's console shows ^Z and hands over the whole
+    // line as typed, 0x1A where it stood and CR LF after the rest (1, 0x1A,
+    // " 5 7", CR LF), at the start of a line as well (0x1A, CR LF); the
+    // input ends at that byte. Ctrl-Z alone hands over nothing until Enter.
+    {"EndOfInputByteTypedAtTheConsole", source::terminal, sink::terminal, given::end_byte,
+     arrival::result_line, {not_on_this_system, not_on_this_system, not_on_this_system, 0}},
 };
 
 }  // namespace cases

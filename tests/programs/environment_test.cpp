@@ -46,25 +46,13 @@ std::vector<environment_row> environments_here() {
     return here;
 }
 
-// The bytes that a row gives the program, and the result line they make
-// (none for the bad input, which makes a report).
-cases::given_bytes given_input(const environment_row& environment,
-                               const cases::program_inputs& tested) {
-    switch (environment.input) {
-        case cases::given::valid: return tested.valid;
-        case cases::given::cut_short: return tested.cut_short;
-        case cases::given::bad: return {tested.bad, ""};
-    }
-    return {};
-}
-
 class Environment
     : public ::testing::TestWithParam<std::tuple<environment_row, cases::program_inputs>> {};
 
 TEST_P(Environment, DeliversWhatArrivesWhere) {
     const auto& [environment, tested] = GetParam();
     const int status = runner::status_here(environment.status);
-    const cases::given_bytes input = given_input(environment, tested);
+    const cases::given_bytes input = cases::bytes_given(environment.input, tested);
     const runner::outcome result =
         runner::run(tested.tested, input.bytes, environment.in, environment.out);
     EXPECT_TRUE(runner::ended_with(result, status));

@@ -91,6 +91,17 @@ int temporary_file() {
     return fd;
 }
 
+// A regular file open for one direction only: O_RDONLY or O_WRONLY.
+int file_open_only_for(int access) {
+    int made = -1;
+    const std::string name = temporary_name("numio-e2e", made);
+    const int fd = open(name.c_str(), access | O_CLOEXEC);
+    (void)unlink(name.c_str());
+    (void)close(made);
+    check(fd != -1, "open a file for one direction");
+    return fd;
+}
+
 void write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -205,7 +216,9 @@ stream_ends standard_input_of(cases::source from, std::string_view bytes) {
         case source::open_pipe: return fed_by_us(make_pipe());
         case source::null_device: return {open_device("/dev/null", O_RDONLY)};
         case source::absent: return {};
+        case source::write_only: return {file_open_only_for(O_WRONLY)};
         case source::null_handle: not_here("a null handle");
+        case source::terminal: not_here("typing at a terminal");
     }
     throw std::logic_error("no such source");
 }
@@ -226,6 +239,7 @@ stream_ends standard_output_of(cases::sink to) {
         case sink::absent: return {};
         case sink::pipe_without_reader: return {pipe_without_reader()};
         case sink::directory: return {open_directory()};
+        case sink::read_only: return {file_open_only_for(O_RDONLY)};
         case sink::unknown_kind: not_here("a handle of unknown kind");
     }
     throw std::logic_error("no such sink");

@@ -73,6 +73,21 @@ handle temporary_file() {
     return handle(file);
 }
 
+// A temporary file open for one direction only: GENERIC_READ or
+// GENERIC_WRITE, and the right to delete it on close.
+handle file_open_only_for(DWORD access) {
+    handle file = temporary_file();
+    wchar_t name[MAX_PATH + 1];
+    if (GetFinalPathNameByHandleW(file.get(), name, MAX_PATH + 1, 0) == 0) {
+        fail("GetFinalPathNameByHandle");
+    }
+    const HANDLE one_way = CreateFileW(name, access | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (one_way == INVALID_HANDLE_VALUE) fail("CreateFile of a file for one direction");
+    return handle(one_way);
+}
+
 handle open_existing(const wchar_t* name, DWORD access) {
     const HANDLE file = CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
@@ -233,7 +248,9 @@ handle standard_input_of(cases::source from, std::string_view bytes) {
         case source::null_device: return open_existing(L"NUL", GENERIC_READ);
         case source::absent: return handle(INVALID_HANDLE_VALUE);
         case source::null_handle: return handle();
+        case source::write_only: return file_open_only_for(GENERIC_WRITE);
         case source::open_pipe: not_here("a pipe kept open");
+        case source::terminal: not_here("typing at a console");
     }
     throw std::logic_error("no such source");
 }
@@ -263,6 +280,7 @@ output_ends standard_output_of(cases::sink to) {
         case sink::absent: return {};
         case sink::pipe_without_reader: return {make_pipe().write, {}};
         case sink::unknown_kind: return {event(), {}};
+        case sink::read_only: return {file_open_only_for(GENERIC_READ), {}};
         case sink::terminal: not_here("a terminal");
         case sink::limited_file: not_here("a file-size limit");
         case sink::socket: not_here("a stream socket");

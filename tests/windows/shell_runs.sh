@@ -1,0 +1,183 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The programs as a user at a Unix shell starts them under Wine: `wine
+# <program>.exe` with the shell's own redirections, and at a terminal, where
+# Wine makes a Windows console. numio_shell_list.exe lists the runs that the
+# environment table asks for (its wine and console columns); each is made
+# here, and what it showed, its standard error (Wine's own messages apart)
+# and its status are left beside its input for the tests that check them.
+#
+#   shell_runs.sh WINE_RUN PREFIX LIST_EXE PROGRAMS_DIR DIR
+#
+# WINE_RUN is the toolchain's wine-run.sh, whose settings every Wine here
+# starts with; DIR is made afresh.
+set -eu
+wine_run=$1 prefix=$2 list=$3 programs=$4 dir=$5
+# shellcheck source=cmake/toolchains/wine-settings.sh
+. "$(dirname "$wine_run")/wine-settings.sh"
+
+rm -rf "$dir"
+mkdir -p "$dir/a-directory"
+holder=""
+trap 'exec 3>&-; [ -z "$holder" ] || wait "$holder" || true' EXIT
+
+# The list, by a Windows program that then waits for its standard input to
+# end: while it runs, Wine's server, and the session it started apart from
+# these runs, stay up. A server started by a run would hand the run's
+# descriptors to its session's services, which keep them open.
+mkfifo "$dir/hold"
+(cd "$(dirname "$dir")" && exec sh "$wine_run" "$prefix" "$list" "$(basename "$dir")") \
+  <"$dir/hold" >"$dir/list.log" 2>&1 &
+holder=$!
+exec 3>"$dir/hold"
+while [ ! -e "$dir/listed" ]; do
+  if ! kill -0 "$holder" 2>/dev/null; then
+    echo "shell_runs.sh: listing the runs failed:" >&2
+    cat "$dir/list.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+
+wine_settings "$prefix"
+start=""
+space_mode=randomised
+# shellcheck disable=SC2086 # the command's words
+if wine_fixed_space $wine_fix_space; then
+  start=$wine_fix_space
+  space_mode=fixed
+fi
+# Wine's own messages, as wine-run.sh knows them, and the host loader's
+# failure as Wine's process ends, now and then, after the program's work.
+wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client error|^Inconsistency detected by ld\.so'
+loader_failure="Inconsistency detected by ld.so"
+limit=60
+
+# A terminal for the console runs: script(1) gives its command a new pty.
+terminal_missing=""
+if ! command -v script >/dev/null 2>&1; then
+  terminal_missing="script (util-linux, Debian: bsdutils) is not installed"
+elif ! script -q -e -c true /dev/null </dev/null >/dev/null 2>&1; then
+  terminal_missing="script cannot open a pseudo-terminal here"
+fi
+if [ -n "$terminal_missing" ] && [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+  echo "shell_runs.sh: $terminal_missing, and NUMIO_REQUIRE_TOOLS asks for the console runs" >&2
+  exit 1
+fi
+
+# The input the run's program is given; a pipe is fed by the shell.
+feed() {
+  if [ "$from" = pipe ]; then cat "$in"; fi
+}
+
+# The run's program with the redirections of its streams, in a subshell of
+# a pipeline whose ends are the pipes.
+redirected() {
+  case $from in
+    file) exec <"$in" ;;
+    pipe) ;;
+    null_device) exec </dev/null ;;
+    absent) exec <&- ;;
+    write_only) exec 0>>"$in" ;;
+  esac
+  case $to in
+    file) exec >"$out" ;;
+    pipe) ;;
+    null_device) exec >/dev/null ;;
+    full_device) exec >/dev/full ;;
+    absent) exec >&- ;;
+    directory) exec 1<"$dir/a-directory" ;;
+    read_only) : >"$dir/$key.read-only" && exec 1<"$dir/$key.read-only" ;;
+    # `| true` once true has gone, for certain: a FIFO whose only reader
+    # has closed it.
+    pipe_without_reader)
+      mkfifo "$dir/$key.fifo"
+      exec 5<>"$dir/$key.fifo"
+      exec >"$dir/$key.fifo"
+      exec 5<&-
+      ;;
+  esac
+  status=0
+  # shellcheck disable=SC2086 # the command's words
+  timeout -k 5 "$limit" $start wine "$programs/$program.exe" 2>"$dir/$key.stderr" 3>&- ||
+    status=$?
+  # timeout's own statuses: the run was stopped at the limit.
+  case $status in
+    124 | 137) echo "timed out after $limit s" >"$dir/$key.status" ;;
+    *) echo "$status" >"$dir/$key.status" ;;
+  esac
+}
+
+collect() {
+  if [ "$to" = pipe ]; then cat >"$out"; else cat >/dev/null; fi
+}
+
+# At a terminal: the pty in non-canonical mode without echo or signal keys,
+# so that what is typed waits, unchanged, until Wine's console reads it, and
+# without output processing, so that the screen shows what the console
+# wrote. The keys are typed once the mode is set; the shell marks the
+# program's end on the screen.
+at_terminal() {
+  if [ -n "$terminal_missing" ]; then
+    echo "$terminal_missing" >"$dir/$key.skip"
+    return 0
+  fi
+  input_redirection=""
+  [ "$from" = terminal ] || input_redirection="<'$in'"
+  cat >"$dir/$key.sh" <<EOT
+stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
+status=0
+$start wine '$programs/$program.exe' $input_redirection 2>'$dir/$key.stderr' || status=\$?
+echo "\$status" >'$dir/$key.status'
+printf '[ended]'
+EOT
+  mkfifo "$dir/$key.keys"
+  SHELL=/bin/sh timeout -k 5 "$limit" script -q -e -c "sh '$dir/$key.sh'" /dev/null \
+    <"$dir/$key.keys" >"$dir/$key.screen" 3>&- 4>&- &
+  terminal=$!
+  exec 4>"$dir/$key.keys"
+  while [ ! -e "$dir/$key.ready" ] && kill -0 "$terminal" 2>/dev/null; do sleep 0.05; done
+  [ "$from" != terminal ] || cat "$in" >&4
+  wait "$terminal" || true
+  exec 4>&-
+}
+
+# One attempt at a run. As wine-run.sh does, a run is made again, at most 3
+# times in all, when Wine failed to start it in an address space laid out at
+# random, or the host's loader failed as Wine ended; every run can be made
+# again, its input being a file or typed from one.
+attempt_run() {
+  rm -f "$dir/$key.status" "$dir/$key.ready" "$dir/$key.keys" "$dir/$key.fifo"
+  if [ "$to" = terminal ]; then
+    at_terminal
+  else
+    feed | (redirected) | collect
+  fi
+  if [ ! -e "$dir/$key.status" ] && [ ! -e "$dir/$key.skip" ]; then
+    echo "timed out after $limit s" >"$dir/$key.status"
+  fi
+}
+
+made=0
+while read -r key program from to; do
+  in=$dir/$key.in
+  out=$dir/$key.out
+  attempt=1
+  while :; do
+    attempt_run
+    recognised=$loader_failure
+    [ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
+    if [ "$attempt" -ge 3 ] || ! grep -Eq "$recognised" "$dir/$key.stderr" 2>/dev/null; then
+      break
+    fi
+    echo "$(date -u '+%F %T') shell run $key: attempt $attempt of 3 failed:" \
+         "$(grep -m 1 -E "$recognised" "$dir/$key.stderr")" >>"$prefix/made-again.log"
+    attempt=$((attempt + 1))
+  done
+  if [ -e "$dir/$key.stderr" ]; then
+    grep -Ea "$wine_lines" "$dir/$key.stderr" >"$dir/$key.wine" || true
+    grep -Eva "$wine_lines" "$dir/$key.stderr" >"$dir/$key.err" || true
+  fi
+  made=$((made + 1))
+done <"$dir/runs"
+echo "shell_runs.sh: $made runs of Wine from a shell${terminal_missing:+; none at a terminal: $terminal_missing}"
