@@ -295,7 +295,7 @@ namespace runner {
 
 // Generous: it only stops a hang, and a start under Wine with tests side by
 // side can take a while.
-constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(10);
+constinit const std::chrono::milliseconds hang_limit = std::chrono::seconds(30);
 
 outcome run(cases::program tested, std::string_view bytes, cases::source from, cases::sink to,
             std::chrono::milliseconds time_limit) {

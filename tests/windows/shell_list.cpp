@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// numio_shell_list DIR: writes into DIR the runs of Wine from a Unix shell
-// and at a terminal that the environment table asks for, for
-// tests/windows/shell_runs.sh to make: each run's input as KEY.in (as keys
-// to type, at a terminal) and a line "KEY PROGRAM SOURCE SINK" in DIR/runs.
+// numio_shell_list DIR COLUMN: writes into DIR the runs that COLUMN of the
+// environment table asks for (wine: from a Unix shell; console: at a
+// terminal), for tests/windows/shell_runs.sh to make: each run's input as
+// KEY.in (as keys to type, at a terminal) and a line
+// "KEY PROGRAM SOURCE SINK" in DIR/runs.
 // Then it says so in DIR/listed and stays until its standard input ends:
 // Wine's server, and the session it started apart from the runs, stay up
 // for the runs meanwhile.
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -25,18 +27,17 @@ bool write_file(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: numio_shell_list DIR\n", stderr);
+    const bool console = argc == 3 && std::strcmp(argv[2], "console") == 0;
+    if (argc != 3 || (!console && std::strcmp(argv[2], "wine") != 0)) {
+        std::fputs("usage: numio_shell_list DIR wine|console\n", stderr);
         return 2;
     }
     const std::string directory = argv[1];
     std::string runs;
     std::set<std::string> listed;
     for (const cases::environment_row& environment : cases::environments) {
-        if (environment.status.wine == cases::not_on_this_system &&
-            environment.status.console == cases::not_on_this_system) {
-            continue;
-        }
+        const int status = console ? environment.status.console : environment.status.wine;
+        if (status == cases::not_on_this_system) continue;
         if (!shell_runs::reason_left_out(environment.in, environment.out).empty()) continue;
         for (const cases::program_inputs& tested : cases::inputs) {
             const std::string bytes = cases::bytes_given(environment.input, tested).bytes;

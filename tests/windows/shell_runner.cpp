@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The runner of Wine from a Unix shell and at a terminal: the runs are made
-// by tests/windows/shell_runs.sh, on the host, before these tests; a run
-// here reads what that one left in the runs' directory (NUMIO_SHELL_RUNS):
+// by tests/windows/shell_runs.sh, on the host, which then starts these
+// tests; a run here reads what that one left in the runs' directory
+// (NUMIO_SHELL_RUNS):
 // its status, what reached its output and its standard error, Wine's own
 // messages kept apart.
 #include <algorithm>
@@ -101,15 +102,10 @@ outcome run(cases::program tested, std::string_view bytes, cases::source from, c
             std::chrono::milliseconds) {
     const std::string stem = runs_directory() + "/" + shell_runs::key(tested, bytes, from, to);
     outcome result;
-    std::string skipped;
-    if (read_file(stem + ".skip", skipped)) {
-        ADD_FAILURE() << "no pseudo-terminal here: " << skipped;
-        return result;
-    }
     std::string status;
     if (!read_file(stem + ".status", status)) {
         ADD_FAILURE() << "no run recorded in " << stem
-                      << ".status: windows.shell_runs makes the runs";
+                      << ".status: shell_runs.sh makes the runs";
         return result;
     }
     result.timed_out = status.rfind("timed out", 0) == 0;

@@ -1,32 +1,58 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The programs as a user at a Unix shell starts them under Wine: `wine
-# <program>.exe` with the shell's own redirections, and at a terminal, where
-# Wine makes a Windows console. numio_shell_list.exe lists the runs that the
-# environment table asks for (its wine and console columns); each is made
-# here, and what it showed, its standard error (Wine's own messages apart)
-# and its status are left beside its input for the tests that check them.
+# <program>.exe` with the shell's own redirections (the wine column), and at
+# a terminal, where Wine makes a Windows console (the console column).
+# numio_shell_list.exe lists the runs that the column of the environment
+# table asks for; each is made here, and what it showed, its standard error
+# (Wine's own messages apart) and its status are left beside its input.
+# Then the column's tests, COLUMN_TESTS, check what the runs left.
 #
-#   shell_runs.sh WINE_RUN PREFIX LIST_EXE PROGRAMS_DIR DIR
+#   shell_runs.sh WINE_RUN PREFIX LIST_EXE COLUMN_TESTS PROGRAMS_DIR WORK COLUMN
 #
 # WINE_RUN is the toolchain's wine-run.sh, whose settings every Wine here
-# starts with; DIR is made afresh.
+# starts with. The runs go to a directory of their own, WORK.XXXXXX, made
+# afresh and removed when the tests pass, so that runs side by side never
+# share one; a failed run's directory is kept and named.
 set -eu
-wine_run=$1 prefix=$2 list=$3 programs=$4 dir=$5
+wine_run=$1 prefix=$2 list=$3 column_tests=$4 programs=$5 column=$7
 # shellcheck source=cmake/toolchains/wine-settings.sh
 . "$(dirname "$wine_run")/wine-settings.sh"
 
-rm -rf "$dir"
-mkdir -p "$dir/a-directory"
+# A terminal for the console runs: script(1) gives its command a new pty.
+terminal_missing=""
+if [ "$column" = console ]; then
+  if ! command -v script >/dev/null 2>&1; then
+    terminal_missing="script (util-linux, Debian: bsdutils) is not installed"
+  elif ! script -q -e -c true /dev/null </dev/null >/dev/null 2>&1; then
+    terminal_missing="script cannot open a pseudo-terminal here"
+  fi
+fi
+if [ -n "$terminal_missing" ]; then
+  if [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+    echo "shell_runs.sh: $terminal_missing, and NUMIO_REQUIRE_TOOLS asks for the console runs" >&2
+    exit 1
+  fi
+  echo "shell_runs.sh: no pseudo-terminal here: $terminal_missing"
+  exit 0
+fi
+
+mkdir -p "$(dirname "$6")"
+dir=$(mktemp -d "$6.XXXXXX")
+mkdir "$dir/a-directory"
 holder=""
-trap 'exec 3>&-; [ -z "$holder" ] || wait "$holder" || true' EXIT
+passed=no
+trap 'exec 3>&-; [ -z "$holder" ] || wait "$holder" || true
+      if [ "$passed" = yes ]; then rm -rf "$dir"; else echo "the runs are kept in $dir"; fi' EXIT
 
 # The list, by a Windows program that then waits for its standard input to
 # end: while it runs, Wine's server, and the session it started apart from
 # these runs, stay up. A server started by a run would hand the run's
-# descriptors to its session's services, which keep them open.
+# descriptors to its session's services, which keep them open. The Windows
+# programs here are given the directory by a relative name, from the
+# folder it is in.
 mkfifo "$dir/hold"
-(cd "$(dirname "$dir")" && exec sh "$wine_run" "$prefix" "$list" "$(basename "$dir")") \
+(cd "$(dirname "$dir")" && exec sh "$wine_run" "$prefix" "$list" "$(basename "$dir")" "$column") \
   <"$dir/hold" >"$dir/list.log" 2>&1 &
 holder=$!
 exec 3>"$dir/hold"
@@ -52,18 +78,6 @@ fi
 wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client error|^Inconsistency detected by ld\.so'
 loader_failure="Inconsistency detected by ld.so"
 limit=60
-
-# A terminal for the console runs: script(1) gives its command a new pty.
-terminal_missing=""
-if ! command -v script >/dev/null 2>&1; then
-  terminal_missing="script (util-linux, Debian: bsdutils) is not installed"
-elif ! script -q -e -c true /dev/null </dev/null >/dev/null 2>&1; then
-  terminal_missing="script cannot open a pseudo-terminal here"
-fi
-if [ -n "$terminal_missing" ] && [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
-  echo "shell_runs.sh: $terminal_missing, and NUMIO_REQUIRE_TOOLS asks for the console runs" >&2
-  exit 1
-fi
 
 # The input the run's program is given; a pipe is fed by the shell.
 feed() {
@@ -118,10 +132,6 @@ collect() {
 # wrote. The keys are typed once the mode is set; the shell marks the
 # program's end on the screen.
 at_terminal() {
-  if [ -n "$terminal_missing" ]; then
-    echo "$terminal_missing" >"$dir/$key.skip"
-    return 0
-  fi
   input_redirection=""
   [ "$from" = terminal ] || input_redirection="<'$in'"
   cat >"$dir/$key.sh" <<EOT
@@ -153,7 +163,7 @@ attempt_run() {
   else
     feed | (redirected) | collect
   fi
-  if [ ! -e "$dir/$key.status" ] && [ ! -e "$dir/$key.skip" ]; then
+  if [ ! -e "$dir/$key.status" ]; then
     echo "timed out after $limit s" >"$dir/$key.status"
   fi
 }
@@ -180,4 +190,15 @@ while read -r key program from to; do
   fi
   made=$((made + 1))
 done <"$dir/runs"
-echo "shell_runs.sh: $made runs of Wine from a shell${terminal_missing:+; none at a terminal: $terminal_missing}"
+echo "shell_runs.sh: $made runs of Wine $( [ "$column" = console ] && echo at a terminal || echo from a shell)"
+
+# The column's tests, run as the emulator runs every Windows test, from
+# the folder of the runs' directory.
+exec 3>&-
+wait "$holder" || true
+holder=""
+status=0
+(cd "$(dirname "$dir")" && NUMIO_SHELL_RUNS=$(basename "$dir") &&
+   export NUMIO_SHELL_RUNS && exec sh "$wine_run" "$prefix" "$column_tests") || status=$?
+[ "$status" -ne 0 ] || passed=yes
+exit "$status"
