@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The platform seam over POSIX: the only file of numio that calls the system.
+#include "numio/os_posix.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 
 #include "numio/complete_write.h"
 #include "numio/os.h"
-#include "numio/os_posix.h"
 
 // The first byte of the executable image, from the linker: code addresses
 // relative to it stay the same whichever address the image was loaded at.
@@ -42,9 +43,7 @@ void prepare_process() noexcept {
     (void)sigprocmask(SIG_BLOCK, &signals, nullptr);
 }
 
-bool standard_input_available() noexcept {
-    return fcntl(standard_input, F_GETFL) != -1;
-}
+bool standard_input_available() noexcept { return fcntl(standard_input, F_GETFL) != -1; }
 
 transfer read_input(unsigned char* block, std::size_t size) noexcept {
     for (int attempt = 0;; ++attempt) {

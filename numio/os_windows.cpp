@@ -50,14 +50,11 @@ output_kind standard_output_kind() noexcept {
     HANDLE output = standard_output();
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return output_kind::absent;
     switch (GetFileType(output)) {
-        case FILE_TYPE_CHAR:
-            return output_kind::character_device;
+        case FILE_TYPE_CHAR: return output_kind::character_device;
         case FILE_TYPE_DISK:
         case FILE_TYPE_PIPE:
-        case FILE_TYPE_REMOTE:
-            return output_kind::other;
-        default:
-            return output_kind::unknown;
+        case FILE_TYPE_REMOTE: return output_kind::other;
+        default: return output_kind::unknown;
     }
 }
 

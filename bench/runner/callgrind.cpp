@@ -53,11 +53,11 @@ callgrind_counts read_callgrind(const std::string& path, std::string_view prefix
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) return counts;
     std::map<std::string, std::string> names;
-    std::size_t positions = 1;      // fields before the costs on a cost line
-    std::size_t instructions = 0;   // which cost is Ir
-    bool in_match = false;          // the current function is the one sought
-    bool calls_match = false;       // the last "cfn=" is
-    bool call_cost_next = false;    // the next line is the cost of a "calls=" line
+    std::size_t positions = 1;     // fields before the costs on a cost line
+    std::size_t instructions = 0;  // which cost is Ir
+    bool in_match = false;         // the current function is the one sought
+    bool calls_match = false;      // the last "cfn=" is
+    bool call_cost_next = false;   // the next line is the cost of a "calls=" line
     double calls = 0;
     double inclusive = 0;
     bool seen = false;

@@ -54,11 +54,11 @@ struct measured {
     // Wall time over the partner's: the read floor's for a large input,
     // the baseline's otherwise.
     std::optional<double> wall;
-    std::optional<double> processor;  // large inputs: processor time over the floor's
-    std::optional<double> seconds;    // large inputs: its own wall time
-    std::optional<double> instructions;        // user-space, of one run
-    std::optional<reader_figures> reader;     // ours: the input path's part of them
-    std::optional<long> peak_kib;              // start-up rows: on the largest input it meets
+    std::optional<double> processor;       // large inputs: processor time over the floor's
+    std::optional<double> seconds;         // large inputs: its own wall time
+    std::optional<double> instructions;    // user-space, of one run
+    std::optional<reader_figures> reader;  // ours: the input path's part of them
+    std::optional<long> peak_kib;          // start-up rows: on the largest input it meets
     const input* peak_on = nullptr;
 };
 

@@ -17,7 +17,7 @@ long value_count(const std::string& path);
 // A descriptor that is closed when it goes, and never passed on to a
 // program unless the launcher puts it in place of a standard stream.
 class descriptor {
-public:
+  public:
     explicit descriptor(int fd = -1) : fd_(fd) {}
     descriptor(descriptor&& other) noexcept : fd_(other.release()) {}
     descriptor& operator=(descriptor&& other) noexcept;
@@ -27,7 +27,7 @@ public:
     int get() const { return fd_; }
     int release();
 
-private:
+  private:
     int fd_;
 };
 

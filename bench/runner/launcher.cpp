@@ -124,7 +124,7 @@ started start(const launch& what) {
     for (const std::string& each : what.argv)
         argv.push_back(const_cast<char*>(each.c_str()));
     argv.push_back(nullptr);
-    child_setup setup{path.c_str(), argv.data(), {what.input, what.output, what.error},
+    child_setup setup{path.c_str(),   argv.data(),       {what.input, what.output, what.error},
                       what.processor, what.watch_memory, 0};
     const double at = now();
     const pid_t pid = clone(child_main, child_stack + sizeof child_stack,
@@ -149,8 +149,7 @@ ended wait_for(const started& child) {
         fail("wait4");
     }
     const double wall = now() - child.at;
-    return {status_of(status), wall, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime),
-            peak};
+    return {status_of(status), wall, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak};
 }
 
 }  // namespace bench

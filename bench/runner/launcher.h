@@ -30,10 +30,10 @@ struct started {
 };
 
 struct ended {
-    int status;     // the exit status, or 128 + the signal that ended it
-    double wall;    // seconds from the start to the end
+    int status;        // the exit status, or 128 + the signal that ended it
+    double wall;       // seconds from the start to the end
     double processor;  // user and system time: not the time a busy machine kept it waiting
-    long peak_kib;  // of a watched child, else -1
+    long peak_kib;     // of a watched child, else -1
 };
 
 // Starts the program and returns once it runs the program's image.

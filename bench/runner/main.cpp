@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "cases.h"
-#include "outputs.h"
 #include "instructions.h"
 #include "memory.h"
+#include "outputs.h"
 #include "processors.h"
 #include "startup.h"
 #include "tables.h"
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     }
     if (at >= argc || argv[at][0] == '-') return usage();
     const std::string dir = argv[at];
-    const int repetitions = at + 1 < argc ? static_cast<int>(std::max(1L, std::strtol(argv[at + 1], nullptr, 10))) : 5;
+    const int repetitions =
+        at + 1 < argc ? static_cast<int>(std::max(1L, std::strtol(argv[at + 1], nullptr, 10))) : 5;
     const std::string parts = at + 2 < argc ? argv[at + 2] : "instructions,throughput,startup";
     const bool counted = parts.find("instructions") != std::string::npos;
     const bool timed_large = parts.find("throughput") != std::string::npos;

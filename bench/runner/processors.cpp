@@ -74,8 +74,7 @@ void processors::unpin_runner() const {
     CPU_ZERO(&all);
     for (int n : allowed_)
         CPU_SET(static_cast<unsigned>(n), &all);
-    if (!allowed_.empty() && sched_setaffinity(0, sizeof all, &all) != 0)
-        fail("sched_setaffinity");
+    if (!allowed_.empty() && sched_setaffinity(0, sizeof all, &all) != 0) fail("sched_setaffinity");
 }
 
 }  // namespace bench

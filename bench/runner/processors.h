@@ -15,7 +15,7 @@ struct placement {
 };
 
 class processors {
-public:
+  public:
     processors();
     // The two processors that were idle longest since the last choice, of
     // those the runner may use: on a shared machine, the ones least likely
@@ -26,7 +26,7 @@ public:
     void pin_runner(int processor) const;
     void unpin_runner() const;
 
-private:
+  private:
     std::vector<int> allowed_;
     std::vector<unsigned long long> idle_;  // by processor number, at the last choice
 };

@@ -108,11 +108,11 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
         return c.how == feed::file && c.p->what == role::ours;
     };
     if (how.timed_large) {
-        print_block(cases, "wall time / floor", [](const bench_case& c) { return c.got.wall; },
-                    3, every);
         print_block(
-            cases, "processor time / floor",
-            [](const bench_case& c) { return c.got.processor; }, 3, every);
+            cases, "wall time / floor", [](const bench_case& c) { return c.got.wall; }, 3, every);
+        print_block(
+            cases, "processor time / floor", [](const bench_case& c) { return c.got.processor; }, 3,
+            every);
     }
     if (how.counted) {
         print_block(
@@ -120,8 +120,7 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
             [&](const bench_case& c) { return instructions_per_byte(c, dir); }, 2, counted);
         print_block(
             cases, "instructions / value",
-            [&](const bench_case& c) { return per_value(c.got.instructions, c, dir); }, 1,
-            counted);
+            [&](const bench_case& c) { return per_value(c.got.instructions, c, dir); }, 1, counted);
         print_block(
             cases, "read_integer instructions / token",
             [](const bench_case& c) -> std::optional<double> {

@@ -19,8 +19,8 @@ constexpr double memory_limit_kib = 1023;
 
 enum class bound { at_most, under };
 
-void print_target(const std::string& what, std::optional<double> value, double limit,
-                  bound how, const char* unit) {
+void print_target(const std::string& what, std::optional<double> value, double limit, bound how,
+                  const char* unit) {
     if (!value) {
         std::printf("  %-62s %9s      not measured\n", what.c_str(), "-");
         return;
@@ -33,12 +33,9 @@ void print_target(const std::string& what, std::optional<double> value, double l
 
 const char* ratio_name(kind what) {
     switch (what) {
-        case kind::large:
-            return ": wall time / floor";
-        case kind::startup:
-            return ": start-up / no-library floor";
-        case kind::count:
-            return ": over count 1";
+        case kind::large: return ": wall time / floor";
+        case kind::startup: return ": start-up / no-library floor";
+        case kind::count: return ": over count 1";
     }
     return "";
 }

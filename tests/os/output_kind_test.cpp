@@ -110,8 +110,8 @@ opened stream_socket() {
 }
 
 opened directory() {
-    return {open(std::filesystem::temp_directory_path().c_str(),
-                 O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return {
+        open(std::filesystem::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
 }
 
 opened closed() { return {}; }

@@ -38,6 +38,8 @@ struct row {
 
 inline const std::string zeros32(32, '0');
 
+// A table keeps its cases as written, one to a line.
+// clang-format off
 inline const std::vector<row> rows = {
     {program::digitsum, "Digits", "123", "6"},
     {program::digitsum, "LargestDigitSum", "999", "27"},
@@ -121,6 +123,7 @@ inline const std::vector<row> rows = {
     {program::max3, "BadSecondThenEnd", "1 x", "", 106},
     {program::max3, "BadThird", "1 2 x", "", 106},
 };
+// clang-format on
 
 // One input that the environment table gives a program, and the result
 // line it makes, without CR LF.
@@ -139,6 +142,8 @@ struct program_inputs {
     given_bytes end_byte;   // one that the byte 0x1A ends before its last token
 };
 
+// A table keeps its cases as written, one to a line.
+// clang-format off
 inline const std::vector<program_inputs> inputs = {
     {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n", {"\x1a" "5\r\n", "0"}},
     {program::listmax, {"3\r\n4 -2 9\r\n", "9"}, {"2\r\n-4", "0"}, "-2147483647",
@@ -146,6 +151,7 @@ inline const std::vector<program_inputs> inputs = {
     {program::max3, {"10 -3 12\r\n", "12"}, {"-5 -7", "0"}, "0", "x 1 2\r\n",
      {"1\x1a" " 5 7\r\n", "1"}},
 };
+// clang-format on
 
 // Which of a program's inputs a row gives it.
 enum class given { valid, cut_short, bad, end_byte };
@@ -234,6 +240,8 @@ struct environment_row {
 // codes: {posix, windows, wine, console}. The wine column is what a Unix
 // shell's redirections give `wine <program>.exe`; rows that a shell cannot
 // make (a socket, a one-byte size limit, a handle of no kind) have none.
+// A table keeps its cases as written, one to a line.
+// clang-format off
 inline const std::vector<environment_row> environments = {
     {"InputFromAFile", source::file, sink::file, given::valid, arrival::result_line, {0, 0, 0}},
     {"InputFromAPipe", source::pipe, sink::pipe, given::valid, arrival::result_line, {0, 0, 0}},
@@ -316,6 +324,7 @@ inline const std::vector<environment_row> environments = {
     {"EndOfInputByteTypedAtTheConsole", source::terminal, sink::terminal, given::end_byte,
      arrival::result_line, {not_on_this_system, not_on_this_system, not_on_this_system, 0}},
 };
+// clang-format on
 
 }  // namespace cases
 

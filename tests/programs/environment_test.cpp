@@ -57,21 +57,13 @@ TEST_P(Environment, DeliversWhatArrivesWhere) {
         runner::run(tested.tested, input.bytes, environment.in, environment.out);
     EXPECT_TRUE(runner::ended_with(result, status));
     switch (environment.what) {
-        case arrival::result_line:
-            EXPECT_EQ(result.output, runner::line(input.result));
-            break;
-        case arrival::empty_result:
-            EXPECT_EQ(result.output, runner::line(tested.on_empty));
-            break;
-        case arrival::report:
-            EXPECT_TRUE(report_check::is_report(result.output, status));
-            break;
+        case arrival::result_line: EXPECT_EQ(result.output, runner::line(input.result)); break;
+        case arrival::empty_result: EXPECT_EQ(result.output, runner::line(tested.on_empty)); break;
+        case arrival::report: EXPECT_TRUE(report_check::is_report(result.output, status)); break;
         case arrival::first_byte:
             EXPECT_EQ(result.output, runner::line(input.result).substr(0, 1));
             break;
-        case arrival::nothing:
-            EXPECT_EQ(result.output, "");
-            break;
+        case arrival::nothing: EXPECT_EQ(result.output, ""); break;
     }
 }
 

@@ -172,8 +172,8 @@ int open_device(const char* path, int access) {
 }
 
 int open_directory() {
-    const int fd = open(std::filesystem::temp_directory_path().c_str(),
-                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        open(std::filesystem::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     check(fd != -1, "open a directory");
     return fd;
 }
@@ -340,7 +340,8 @@ const std::vector<std::string>& launcher() {
     static const std::vector<std::string> words = [] {
         std::vector<std::string> found;
         std::istringstream text(environment("NUMIO_LAUNCHER"));
-        for (std::string word; text >> word;) found.push_back(word);
+        for (std::string word; text >> word;)
+            found.push_back(word);
         return found;
     }();
     return words;
@@ -370,7 +371,8 @@ process::process(cases::program tested, std::string_view bytes, options setup)
     // The command, made before fork: the child may only exec it.
     std::vector<std::string> words = command_words(tested, setup.fault, trace_path_);
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
 
     const stream_ends in = standard_input_of(setup.in, bytes);

@@ -88,10 +88,10 @@ class process {
     std::chrono::steady_clock::time_point deadline_;
     pid_t pid_ = -1;
     bool reaped_ = false;
-    int input_fd_ = -1;   // our end of the input pipe
-    int output_fd_ = -1;  // our end of the output pipe, socket or pty master
-    int error_fd_ = -1;   // our end of the standard error pipe
-    int file_fd_ = -1;    // the output file, read back after the exit
+    int input_fd_ = -1;       // our end of the input pipe
+    int output_fd_ = -1;      // our end of the output pipe, socket or pty master
+    int error_fd_ = -1;       // our end of the standard error pipe
+    int file_fd_ = -1;        // the output file, read back after the exit
     std::string trace_path_;  // strace's log, removed once read
     std::string trace_;
     bool close_when_fed_ = false;

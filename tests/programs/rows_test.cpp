@@ -31,8 +31,8 @@ class ProgramRow : public ::testing::TestWithParam<cases::row> {};
 // billion reads.
 TEST_P(ProgramRow, WritesTheResultLineAndStatus) {
     const cases::row& case_row = GetParam();
-    const runner::outcome result = runner::run(case_row.tested, case_row.input,
-                                               cases::source::file, cases::sink::file, 60s);
+    const runner::outcome result =
+        runner::run(case_row.tested, case_row.input, cases::source::file, cases::sink::file, 60s);
     EXPECT_TRUE(runner::ended_with(result, case_row.status));
     if (case_row.status == 0) {
         EXPECT_EQ(result.output, runner::line(case_row.result));

@@ -54,8 +54,7 @@ inline std::string line(std::string_view text) {
 inline ::testing::AssertionResult ended_with(const outcome& result, int status) {
     const std::string shown = ::testing::PrintToString(result.output);
     if (result.timed_out) {
-        return ::testing::AssertionFailure() << "killed at the time limit; output so far "
-                                             << shown;
+        return ::testing::AssertionFailure() << "killed at the time limit; output so far " << shown;
     }
     if (!result.exited) {
         return ::testing::AssertionFailure() << "ended by signal " << result.status;

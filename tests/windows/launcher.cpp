@@ -81,9 +81,9 @@ handle file_open_only_for(DWORD access) {
     if (GetFinalPathNameByHandleW(file.get(), name, MAX_PATH + 1, 0) == 0) {
         fail("GetFinalPathNameByHandle");
     }
-    const HANDLE one_way = CreateFileW(name, access | DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE one_way =
+        CreateFileW(name, access | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (one_way == INVALID_HANDLE_VALUE) fail("CreateFile of a file for one direction");
     return handle(one_way);
 }
@@ -159,15 +159,9 @@ std::wstring widened(std::string_view text) {
 std::wstring program_path(cases::program tested) {
     const char* relative = nullptr;
     switch (tested) {
-        case cases::program::digitsum:
-            relative = NUMIO_DIGITSUM;
-            break;
-        case cases::program::listmax:
-            relative = NUMIO_LISTMAX;
-            break;
-        case cases::program::max3:
-            relative = NUMIO_MAX3;
-            break;
+        case cases::program::digitsum: relative = NUMIO_DIGITSUM; break;
+        case cases::program::listmax: relative = NUMIO_LISTMAX; break;
+        case cases::program::max3: relative = NUMIO_MAX3; break;
     }
     wchar_t self[MAX_PATH + 1];
     const DWORD size = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
@@ -330,7 +324,8 @@ outcome run(cases::program tested, std::string_view bytes, cases::source from, c
 int status_here(const cases::status_by_system& status) { return status.windows; }
 
 std::string reason_left_out(cases::source from, cases::sink to) {
-    if (from == cases::source::open_pipe) return "this launcher feeds a pipe whole before the start";
+    if (from == cases::source::open_pipe)
+        return "this launcher feeds a pipe whole before the start";
     if (under_wine()) {
         if (from == cases::source::absent) {
             return "Wine gives a child started with INVALID_HANDLE_VALUE a null handle instead "

@@ -77,14 +77,10 @@ class seam : public ::testing::Test {
 
 std::string name_of(output_kind kind) {
     switch (kind) {
-        case output_kind::absent:
-            return "absent";
-        case output_kind::character_device:
-            return "character device";
-        case output_kind::other:
-            return "other";
-        case output_kind::unknown:
-            return "unknown";
+        case output_kind::absent: return "absent";
+        case output_kind::character_device: return "character device";
+        case output_kind::other: return "other";
+        case output_kind::unknown: return "unknown";
     }
     return "?";
 }
@@ -214,8 +210,8 @@ TEST_F(seam, CodeAddressesAreOffsetsIntoTheImage) {
     EXPECT_EQ(base, reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr)));
     // An address inside the image, made from the base's number: the linker's
     // symbol for the base is only as large as the header that starts there.
-    const auto* inside = reinterpret_cast<const void*>(
-        reinterpret_cast<std::uintptr_t>(base) + 0x1234);
+    const auto* inside =
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + 0x1234);
     EXPECT_EQ(numio::os::code_address(inside), 0x1234U);
     // The base itself would be 0, which means "no error".
     EXPECT_EQ(numio::os::code_address(base), 1U);

@@ -104,8 +104,7 @@ outcome run(cases::program tested, std::string_view bytes, cases::source from, c
     outcome result;
     std::string status;
     if (!read_file(stem + ".status", status)) {
-        ADD_FAILURE() << "no run recorded in " << stem
-                      << ".status: shell_runs.sh makes the runs";
+        ADD_FAILURE() << "no run recorded in " << stem << ".status: shell_runs.sh makes the runs";
         return result;
     }
     result.timed_out = status.rfind("timed out", 0) == 0;

@@ -9,22 +9,14 @@ namespace shell_runs {
 const char* name_of(cases::source from) {
     using cases::source;
     switch (from) {
-        case source::file:
-            return "file";
-        case source::pipe:
-            return "pipe";
-        case source::open_pipe:
-            return "open_pipe";
-        case source::null_device:
-            return "null_device";
-        case source::absent:
-            return "absent";
-        case source::null_handle:
-            return "null_handle";
-        case source::write_only:
-            return "write_only";
-        case source::terminal:
-            return "terminal";
+        case source::file: return "file";
+        case source::pipe: return "pipe";
+        case source::open_pipe: return "open_pipe";
+        case source::null_device: return "null_device";
+        case source::absent: return "absent";
+        case source::null_handle: return "null_handle";
+        case source::write_only: return "write_only";
+        case source::terminal: return "terminal";
     }
     return "?";
 }
@@ -32,30 +24,18 @@ const char* name_of(cases::source from) {
 const char* name_of(cases::sink to) {
     using cases::sink;
     switch (to) {
-        case sink::file:
-            return "file";
-        case sink::pipe:
-            return "pipe";
-        case sink::terminal:
-            return "terminal";
-        case sink::null_device:
-            return "null_device";
-        case sink::full_device:
-            return "full_device";
-        case sink::absent:
-            return "absent";
-        case sink::pipe_without_reader:
-            return "pipe_without_reader";
-        case sink::limited_file:
-            return "limited_file";
-        case sink::socket:
-            return "socket";
-        case sink::directory:
-            return "directory";
-        case sink::unknown_kind:
-            return "unknown_kind";
-        case sink::read_only:
-            return "read_only";
+        case sink::file: return "file";
+        case sink::pipe: return "pipe";
+        case sink::terminal: return "terminal";
+        case sink::null_device: return "null_device";
+        case sink::full_device: return "full_device";
+        case sink::absent: return "absent";
+        case sink::pipe_without_reader: return "pipe_without_reader";
+        case sink::limited_file: return "limited_file";
+        case sink::socket: return "socket";
+        case sink::directory: return "directory";
+        case sink::unknown_kind: return "unknown_kind";
+        case sink::read_only: return "read_only";
     }
     return "?";
 }

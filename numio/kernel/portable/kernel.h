@@ -46,9 +46,8 @@ inline token_scan scan_token(const unsigned char* token) noexcept {
         magnitude = magnitude * 10 + digit;
     const auto count = static_cast<std::size_t>(p - digits);
     // count - 1 wraps for no digits: one test for none and for ten or more.
-    if (!is_delimiter(*p) ||
-        (count - 1 >= 9 &&
-         (count != 10 || *digits > '2' || magnitude > 0x7FFF'FFFFU + unsigned{negative})))
+    if (!is_delimiter(*p) || (count - 1 >= 9 && (count != 10 || *digits > '2' ||
+                                                 magnitude > 0x7FFF'FFFFU + unsigned{negative})))
         return {nullptr, 0};
     return {p, apply_sign(magnitude, negative)};
 }
