@@ -25,12 +25,12 @@ bool starts_with_name(std::string_view name, std::string_view prefix) {
 }
 
 // A function given as "(n) name" or "(n)": its name, remembering it by n.
-std::string function_name(std::string_view spec, std::map<std::string, std::string>& names) {
-    if (spec.empty() || spec[0] != '(') return std::string(spec);
-    const std::size_t close = spec.find(')');
-    if (close == std::string_view::npos) return std::string(spec);
-    const std::string number(spec.substr(0, close + 1));
-    std::string_view rest = spec.substr(close + 1);
+std::string function_name(std::string_view given, std::map<std::string, std::string>& names) {
+    if (given.empty() || given[0] != '(') return std::string(given);
+    const std::size_t close = given.find(')');
+    if (close == std::string_view::npos) return std::string(given);
+    const std::string number(given.substr(0, close + 1));
+    std::string_view rest = given.substr(close + 1);
     if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
     if (!rest.empty()) names[number] = std::string(rest);
     return names[number];
