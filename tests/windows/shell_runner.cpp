@@ -28,9 +28,11 @@ bool read_file(const std::string& path, std::string& bytes) {
     return true;
 }
 
+// Set by shell_runs.sh, which starts these tests; empty when they were
+// started otherwise, and then no run is found.
 std::string runs_directory() {
     const char* directory = std::getenv("NUMIO_SHELL_RUNS");
-    return directory != nullptr ? directory : "shell-runs";
+    return directory != nullptr ? directory : "";
 }
 
 void erase_all(std::string& text, std::string_view part) {
@@ -104,7 +106,8 @@ outcome run(cases::program tested, std::string_view bytes, cases::source from, c
     outcome result;
     std::string status;
     if (!read_file(stem + ".status", status)) {
-        ADD_FAILURE() << "no run recorded in " << stem << ".status: shell_runs.sh makes the runs";
+        ADD_FAILURE() << "no run recorded in " << stem
+                      << ".status: shell_runs.sh makes the runs, then starts these tests";
         return result;
     }
     result.timed_out = status.rfind("timed out", 0) == 0;
