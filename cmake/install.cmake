@@ -40,10 +40,15 @@ foreach(program digitsum listmax max3)
   numio_strip_sections(${CMAKE_INSTALL_BINDIR} $<TARGET_FILE_NAME:${program}> programs .comment .note)
 endforeach()
 
-install(TARGETS numio EXPORT numioTargets
+# libnumio.a, or with BUILD_SHARED_LIBS libnumio.so and its version links
+# (numio/CMakeLists.txt).
+install(TARGETS ${NUMIO_INSTALLED_LIBRARY} EXPORT numioTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    NAMELINK_COMPONENT development
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/numio COMPONENT development)
-numio_strip_sections(${CMAKE_INSTALL_LIBDIR} $<TARGET_FILE_NAME:numio> development .comment .note)
+numio_strip_sections(${CMAKE_INSTALL_LIBDIR} $<TARGET_FILE_NAME:${NUMIO_INSTALLED_LIBRARY}>
+  development .comment .note)
 install(EXPORT numioTargets
   NAMESPACE numio::
   DESTINATION ${NUMIO_CMAKE_DIR}
@@ -103,7 +108,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")
 # suite: built alone, it lets a check of the packages skip the tests' build
 # (.ci/install-check).
 add_custom_target(numio_installed_files)
-add_dependencies(numio_installed_files numio digitsum listmax max3 manuals)
+add_dependencies(numio_installed_files ${NUMIO_INSTALLED_LIBRARY} digitsum listmax max3 manuals)
 foreach(generated debian_changelog manual_texts)
   if(TARGET ${generated})
     add_dependencies(numio_installed_files ${generated})

@@ -2,9 +2,10 @@
 # Every build of numio's sources, made by one function from what varies:
 #
 #   numio_add_variant(<name> SEAM <posix|windows|fake> KERNEL <kernel> [MUSL]
-#                     [FLAGS <set> <option>...])
+#                     [SHARED] [FLAGS <set> <option>...])
 #
-# a static library <name> of numio
+# a static library <name> of numio, or with SHARED a shared one of
+# position-independent objects
 # - over the system seam numio/os_<seam>.cpp, or over the scripted platform
 #   of tests/fake_os.h (fake) for the tests and fuzzers. The fake ends a
 #   "process" by throwing, so a variant over it keeps exception support; one
@@ -28,12 +29,18 @@ else()
   set(NUMIO_SYSTEM_SEAM posix)
 endif()
 
+# numio/version.h, from project(VERSION): numio.h includes it, here from
+# the build tree and installed beside it.
+set(NUMIO_GENERATED_INCLUDE_DIR "${PROJECT_BINARY_DIR}/include")
+configure_file("${PROJECT_SOURCE_DIR}/numio/version.h.in"
+  "${NUMIO_GENERATED_INCLUDE_DIR}/numio/version.h" @ONLY)
+
 # The sources that are the same whatever the kernel and the seam.
 set(numio_common_sources conversion.cpp output.cpp report_line.cpp runtime.cpp)
 list(TRANSFORM numio_common_sources PREPEND "${PROJECT_SOURCE_DIR}/numio/")
 
 function(numio_add_variant name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "MUSL" "SEAM;KERNEL" "FLAGS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "MUSL;SHARED" "SEAM;KERNEL" "FLAGS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "numio_add_variant(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -58,6 +65,11 @@ function(numio_add_variant name)
     endif()
     string(PREPEND way musl_)
   endif()
+  set(type STATIC)
+  if(arg_SHARED)
+    set(type SHARED)
+    string(PREPEND way pic_)
+  endif()
   # A set of flags is known by its name: one name, one set.
   if(arg_FLAGS)
     list(POP_FRONT arg_FLAGS set_name)
@@ -80,11 +92,12 @@ function(numio_add_variant name)
   target_include_directories(${prefix}_input_${arg_KERNEL} PRIVATE
     "${PROJECT_SOURCE_DIR}/numio/kernel/${arg_KERNEL}")
 
-  add_library(${name} STATIC $<TARGET_OBJECTS:${prefix}_common>
+  add_library(${name} ${type} $<TARGET_OBJECTS:${prefix}_common>
     $<TARGET_OBJECTS:${prefix}_${arg_SEAM}> $<TARGET_OBJECTS:${prefix}_input_${arg_KERNEL}>)
   # Objects alone give CMake no language to archive them with.
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<BUILD_INTERFACE:${NUMIO_GENERATED_INCLUDE_DIR}>)
   target_compile_features(${name} PUBLIC cxx_std_20)
   if(arg_SEAM STREQUAL "fake")
     target_include_directories(${name} PUBLIC
@@ -94,13 +107,16 @@ endfunction()
 
 # numio_variant_objects(<target> <source>...): the objects of one way of
 # building these sources, made by the first variant that needs them. Reads
-# options and arg_MUSL of numio_add_variant.
+# options, arg_MUSL and arg_SHARED of numio_add_variant.
 function(numio_variant_objects target)
   if(TARGET ${target})
     return()
   endif()
   add_library(${target} OBJECT ${ARGN})
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${NUMIO_GENERATED_INCLUDE_DIR}")
+  if(arg_SHARED)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
   target_compile_options(${target} PRIVATE ${options})
   target_link_libraries(${target} PRIVATE numio_warnings)
   if(arg_MUSL)

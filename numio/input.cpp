@@ -40,7 +40,18 @@ struct input_stream {
     alignas(16) unsigned char area[detail::input_area_size];
 };
 
-input_stream in;
+// Nothing delivered yet: next and end on the copy of 0x1A at the block's
+// start, so the first read goes to the fetch, which opens standard input.
+constexpr input_stream initial_input(input_stream& self) noexcept {
+    input_stream initial{};
+    initial.next = self.area + front_margin;
+    initial.end = initial.next;
+    initial.area[front_margin] = end_of_input_byte;
+    return initial;
+}
+
+// In that state from the load on: a read before start() is a first read.
+constinit input_stream in = initial_input(in);
 
 unsigned char* block() noexcept { return in.area + front_margin; }
 
@@ -72,6 +83,7 @@ bool refill() noexcept {
 // failure was recorded and the next fetch tries again.
 bool fetch_byte() noexcept {
     if (!in.open) {
+        detail::prepare_process_once();
         if (!os::standard_input_available()) {
             detail::record(input_unavailable);
             return false;
@@ -187,12 +199,7 @@ std::int32_t read_token() noexcept {
 
 }  // namespace
 
-void detail::reset_input() noexcept {
-    in = input_stream{};
-    in.next = block();
-    in.end = block();
-    block()[0] = end_of_input_byte;
-}
+void detail::reset_input() noexcept { in = initial_input(in); }
 
 bool input_ended() noexcept { return in.ended; }
 

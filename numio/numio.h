@@ -1,24 +1,49 @@
 // SPDX-License-Identifier: MIT
 // The console number layer: everything a program calls, and nothing else.
+#ifndef NUMIO_NUMIO_H
+#define NUMIO_NUMIO_H
+
+#if __cplusplus < 202002L
+#error "numio.h needs C++20: compile with -std=c++20 or later"
+#else
+
+#include <cstdint>
+
+#include "numio/version.h"
+
+// A program is one straight-line routine, in this order:
 //
-// A program is one straight-line routine:
-//
-//   numio::mark_console_program();
-//   numio::start();
+//   numio::mark_console_program();  // first: reports go to standard output
+//   numio::start();                 // every piece of state at its start
 //   ... read_integer / skip_line, check_io at fixed points ...
 //   numio::write_integer(result);
 //   numio::end_line();
 //   numio::check_io();
-//   numio::finish();
+//   numio::finish();                // last: the output out, exit status 0
 //
 // No operation returns a failure. A failed read or write records its code
 // in io_result and carries on as far as it can; the next check_io turns a
 // pending code into a run-time error report on standard output and ends the
 // process with the code's low 8 bits as exit status.
-#ifndef NUMIO_NUMIO_H
-#define NUMIO_NUMIO_H
-
-#include <cstdint>
+//
+// A call left out:
+// - without mark_console_program(), a run-time error report goes nowhere:
+//   only the exit status tells of the failure;
+// - without start(), everything behaves as after it: the state holds its
+//   start values from the load on, and the first open of a stream prepares
+//   the process as start() does (a write to a pipe whose reader has gone,
+//   or past a file-size limit, fails instead of killing the process);
+// - without finish() (a return from main, or exit()), numio's end at exit
+//   writes out what is still buffered, and if that write fails it ends the
+//   process as finish does: the report line, then the code's low 8 bits as
+//   exit status. After finish or run_error nothing more runs at the exit. A
+//   process ended by a signal, by _exit or by abort loses what is buffered.
+//
+// numio's output has a 128-byte buffer of its own and writes to the
+// standard output handle directly. C stdio (printf, std::cout) keeps
+// another, which nothing in numio flushes, and finish and run_error end the
+// process without flushing it either: a program writes standard output
+// through one of the two, not both.
 
 namespace numio {
 
@@ -49,8 +74,12 @@ std::int32_t read_integer();
 // Discards input up to and including the next LF, or up to the end.
 void skip_line();
 
-// True once standard input has ended for good: from then on read_integer
-// returns 0 and records nothing, without asking the system for anything.
+// True once standard input has ended for good: at the end of the data, at
+// the byte 0x1A, or when the writer of a pipe has gone. From then on
+// read_integer returns 0 and records nothing, and skip_line returns at
+// once, without asking the system for anything; a loop may stop reading
+// there. False before the first read, and after a failed request, which
+// the next read makes again.
 bool input_ended() noexcept;
 
 // Appends the decimal text of value to standard output.
@@ -99,9 +128,12 @@ class check_site {
 
 // Returns when io_result is 0; otherwise a run-time error with io_result's
 // low 8 bits, reported at this call site. A check that passes costs a test
-// and a branch, in line. The code is read past an empty barrier so that the
-// compiler, knowing what an inlined read recorded, cannot copy the failing
-// call onto a path of its own, which would give one check two addresses.
+// and a branch, in line, after one load of io_result in a program linked
+// with the static library; with the shared one, the executable finds
+// io_result's place through its GOT first, a load more. The code is read
+// past an empty barrier so that the compiler, knowing what an inlined read
+// recorded, cannot copy the failing call onto a path of its own, which
+// would give one check two addresses.
 [[gnu::always_inline]] inline void check_io(detail::check_site site = {}) {
     std::int32_t code = io_result;
     __asm__("" : "+r"(code));
@@ -118,4 +150,5 @@ class check_site {
 
 }  // namespace numio
 
+#endif  // C++20
 #endif

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "numio/complete_write.h"
+#include "numio/internal.h"
 #include "numio/os.h"
 
 // The first byte of the executable image, from the linker: code addresses
@@ -27,6 +28,12 @@ constexpr int standard_output = 1;
 // EINTR means something is wrong below us: give up and record it rather
 // than spin forever.
 constexpr int interrupted_retries = stalled_write_retries;
+
+// numio's end at exit (detail::end_at_exit), for a program that returns
+// from main or calls exit() without finish: in the image's table of
+// finalizers, which exit() runs, so that a start registers nothing and runs
+// no constructor. finish and run_error end the process past it.
+[[gnu::destructor]] void end_at_exit() noexcept { detail::end_at_exit(); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "numio/complete_write.h"
+#include "numio/internal.h"
 #include "numio/os.h"
 
 // The image's own first byte, from the linker: code addresses relative to it
@@ -25,6 +26,12 @@ HANDLE standard_output() noexcept { return GetStdHandle(STD_OUTPUT_HANDLE); }
 DWORD request_size(std::size_t size) noexcept { return static_cast<DWORD>(size); }
 
 int last_error() noexcept { return static_cast<int>(GetLastError()); }
+
+// numio's end at exit (detail::end_at_exit), for a program that returns
+// from main or calls exit() without finish: in the image's table of
+// finalizers, which exit() runs, so that a start registers nothing and runs
+// no constructor. finish and run_error end the process past it.
+[[gnu::destructor]] void end_at_exit() noexcept { detail::end_at_exit(); }
 
 }  // namespace
 

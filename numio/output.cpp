@@ -20,9 +20,11 @@ struct output_stream {
     unsigned char buffer[buffer_size];
 };
 
-output_stream out;
+// Closed from the load on, as start() leaves it.
+constinit output_stream out{};
 
 bool open_output() noexcept {
+    detail::prepare_process_once();
     const os::output_kind kind = os::standard_output_kind();
     if (kind == os::output_kind::absent || kind == os::output_kind::unknown) {
         if (kind == os::output_kind::unknown) os::release_standard_output();
@@ -67,7 +69,13 @@ void append(const unsigned char* bytes, std::size_t size) noexcept {
 
 }  // namespace
 
-void detail::reset_output() noexcept { out = output_stream{}; }
+// The bytes of the buffer past count are never read, so they stay: a start
+// is a few stores, not a clearing of the whole buffer.
+void detail::reset_output() noexcept {
+    out.open = false;
+    out.character_device = false;
+    out.count = 0;
+}
 
 int detail::flush_output() noexcept { return out.open ? write_out() : 0; }
 

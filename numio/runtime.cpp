@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // io_result, check_io's failing half, run_error, finish: the one end
-// sequence of a process and its run-time error report.
+// sequence of a process and its run-time error report, and numio's end at
+// exit for a process that leaves without either.
 #include <cstdint>
 
 #include "numio/internal.h"
@@ -17,10 +18,14 @@ namespace {
 struct process_state {
     int exit_code;
     std::uint32_t error_address;  // 0: no run-time error pending
+    bool ended;                   // the end sequence has run: nothing is left for the exit
 };
 
-process_state process;
-bool console_mark = false;  // set by the program, not by start()
+// Every piece of state holds from the load on what start() gives it, so a
+// program that never calls start() behaves as one that calls it first.
+constinit process_state process{};
+constinit bool console_mark = false;  // set by the program, not by start()
+constinit bool prepared = false;      // the process is ready for its first request or write
 
 // The report line and CR LF, in two writes straight to the handle, past the
 // stream and its buffer; a failure here has nowhere left to go.
@@ -37,6 +42,8 @@ void write_report() noexcept {
 // after whatever output was still buffered, so the report is never split.
 void report_pending_error() noexcept {
     if (process.error_address == 0) return;
+    // A program may call run_error before it has touched a stream.
+    detail::prepare_process_once();
     (void)detail::flush_output();
     write_report();
     process.error_address = 0;
@@ -63,6 +70,26 @@ void start() noexcept {
     detail::reset_input();
     detail::reset_output();
     os::prepare_process();
+    prepared = true;
+}
+
+void detail::prepare_process_once() noexcept {
+    if (prepared) return;
+    os::prepare_process();
+    prepared = true;
+}
+
+void detail::end_at_exit() noexcept {
+    if (process.ended) return;
+    process.ended = true;
+    const int error = flush_output();
+    if (error == 0) return;
+    // The result line is lost: as at finish, a run-time error, reported at
+    // this function, the one place in the image that stands for the exit.
+    process.exit_code = static_cast<std::uint8_t>(error);
+    process.error_address = os::code_address(reinterpret_cast<const void*>(&end_at_exit));
+    report_pending_error();
+    os::exit_process(process.exit_code);
 }
 
 // Where the check that failed stands in the source (its file as a hash):
@@ -81,6 +108,7 @@ void run_error(std::uint8_t number, std::uint32_t address) {
     process.exit_code = number;
     // 0 would mean "nothing pending" and lose the report.
     process.error_address = address != 0 ? address : 1;
+    process.ended = true;
     report_pending_error();
     // The finalization that follows finds nothing buffered: the report's
     // own write-out took it.
@@ -88,6 +116,7 @@ void run_error(std::uint8_t number, std::uint32_t address) {
 }
 
 void finish() {
+    process.ended = true;
     write_out_at_finish(os::code_address(os::return_address()));
     os::exit_process(process.exit_code);
 }
