@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A program of one's own that leaves out one call of numio's order
+# (tests/misuse/misuse.cpp), in each kind of output where that makes a
+# difference: it never crashes, and it never loses its result line while
+# reporting success.
+#
+#   misuse_test.sh SYSTEM PROGRAM [LAUNCHER...]
+#
+# SYSTEM is linux or wine, the column of the table that holds; LAUNCHER is
+# put in front of the program (wine-run.sh and its prefix). STRACE and
+# SCRIPT name strace and script(1), for the rows that need them.
+set -uo pipefail
+system=$1 program=$2
+shift 2
+launcher=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# What each row's output must be: the line of the value read back, a report
+# line with its number, nothing at all, or (at a terminal, which shows CR LF
+# its own way) the value somewhere on the screen.
+#
+# The output kinds: a pipe that is read; a pipe whose reader has gone
+# before the program writes; a file under a file-size limit of 0 (not
+# under Wine, whose own processes it would stop); a terminal; and a file
+# whose first write fails (strace), so that the report after it arrives.
+#
+# left out    input sink      expected   linux wine
+rows='
+-             4     pipe      line:4     0     0
+start         4     pipe      line:4     0     0
+start         x     pipe      report:106 106   106
+start         4     dead      nothing    32    233
+finish        4     pipe      line:4     0     0
+finish        4     dead      nothing    32    233
+finish        4     limit     nothing    27    -
+finish        4     terminal  shows:4    0     -
+finish        4     failing   report:28  28    -
+finish-exit   4     pipe      line:4     7     7
+finish-exit   4     limit     nothing    27    -
+finish-exit   4     failing   report:28  28    -
+mark          x     pipe      nothing    106   106
+'
+
+# run LEFT_OUT SINK: the program, given $work/in, into $work/out; the exit
+# status into $work/status.
+run() {
+  local left_out=$1 sink=$2 status=0
+  local command=("${launcher[@]}" "$program")
+  [ "$left_out" = - ] || command+=("$left_out")
+  : >"$work/out"
+  case $sink in
+    pipe) "${command[@]}" <"$work/in" 2>"$work/err" | cat >"$work/out"; status=${PIPESTATUS[0]} ;;
+    dead)
+      # The reader closed before the program starts, so its write finds none.
+      perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' \
+        "${command[@]}" <"$work/in" 2>"$work/err" || status=$? ;;
+    limit) (ulimit -f 0 && exec "${command[@]}") <"$work/in" >"$work/out" 2>"$work/err" || status=$? ;;
+    terminal)
+      printf -v quoted '%q ' "${command[@]}"
+      "$SCRIPT" -q -e -c "$quoted <'$work/in' 2>'$work/err'" /dev/null >"$work/out" </dev/null ||
+        status=$? ;;
+    failing)
+      "$STRACE" -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=1 \
+        "${command[@]}" <"$work/in" >"$work/out" 2>"$work/err" || status=$? ;;
+  esac
+  echo "$status" >"$work/status"
+}
+
+# Where a failed final write is reported: one place, whichever way the
+# program left.
+exit_address=""
+while read -r left_out input sink expected linux wine; do
+  [ -n "$left_out" ] || continue
+  wanted=$linux
+  [ "$system" = wine ] && wanted=$wine
+  [ "$wanted" != - ] || continue
+  case $sink in
+    terminal) [ -n "${SCRIPT:-}" ] || { echo "skipped: $left_out at a terminal, no script(1)"; continue; } ;;
+    failing) [ -n "${STRACE:-}" ] || { echo "skipped: $left_out with a failing write, no strace"; continue; } ;;
+  esac
+  printf '%s\n' "$input" >"$work/in"
+  run "$left_out" "$sink"
+  what="left out $left_out, $sink output"
+  status=$(cat "$work/status")
+  [ "$status" = "$wanted" ] || { echo "FAIL: $what: exit status $status, expected $wanted"; failures=$((failures + 1)); }
+  # Wine speaks on standard error of its own accord; the program never does.
+  if [ "$system" = linux ] && [ -s "$work/err" ]; then
+    echo "FAIL: $what: standard error:"; cat "$work/err"; failures=$((failures + 1))
+  fi
+  out=$(od -An -c "$work/out" | tr -s ' \n' ' ')
+  case $expected in
+    line:*) ok=$(cmp -s "$work/out" <(printf '%s\r\n' "${expected#line:}") && echo y) ;;
+    report:*)
+      number=$(printf '%4s' "${expected#report:}")
+      ok=$([ "$(wc -c <"$work/out")" -eq 32 ] && [ "$(head -c 21 "$work/out")" = "Runtime error$number at " ] && echo y)
+      if [ "$sink" = failing ]; then
+        address=$(head -c 29 "$work/out" | tail -c 8)
+        if [ -z "$exit_address" ]; then
+          exit_address=$address
+        elif [ "$address" != "$exit_address" ]; then
+          echo "FAIL: $what: reported at $address, another exit at $exit_address"; failures=$((failures + 1))
+        fi
+      fi ;;
+    nothing) ok=$([ ! -s "$work/out" ] && echo y) ;;
+    shows:*) ok=$(grep -q "^${expected#shows:}"$'\r' "$work/out" && echo y) ;;
+  esac
+  if [ "$ok" = y ]; then
+    echo "ok: $what: status $status, output $out"
+  else
+    echo "FAIL: $what: output $out, expected $expected"; failures=$((failures + 1))
+  fi
+done <<<"$rows"
+[ "$failures" -eq 0 ]
