@@ -42,7 +42,7 @@ struct input_stream {
 
 // Nothing delivered yet: next and end on the copy of 0x1A at the block's
 // start, so the first read goes to the fetch, which opens standard input.
-constexpr input_stream initial_input(input_stream& self) noexcept {
+constexpr input_stream initial_input(const input_stream& self) noexcept {
     input_stream initial{};
     initial.next = self.area + front_margin;
     initial.end = initial.next;

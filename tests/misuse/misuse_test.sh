@@ -23,18 +23,21 @@ failures=0
 # its own way) the value somewhere on the screen.
 #
 # The output kinds: a pipe that is read; a pipe whose reader has gone
-# before the program writes; a file under a file-size limit of 0 (not
-# under Wine, whose own processes it would stop); a terminal; and a file
-# whose first write fails (strace), so that the report after it arrives.
+# before the program writes; a file under a file-size limit of 0; a
+# terminal; and a file whose first write fails (strace), so that the report
+# after it arrives. Under Wine, wine-run.sh gives the program a file of its
+# own for its output and passes on what it holds, so the Windows column has
+# the rows of an output that is buffered to the end; the failed writes of
+# Windows are the program tests' (tests/windows).
 #
 # left out    input sink      expected   linux wine
 rows='
 -             4     pipe      line:4     0     0
 start         4     pipe      line:4     0     0
 start         x     pipe      report:106 106   106
-start         4     dead      nothing    32    233
+start         4     dead      nothing    32    -
 finish        4     pipe      line:4     0     0
-finish        4     dead      nothing    32    233
+finish        4     dead      nothing    32    -
 finish        4     limit     nothing    27    -
 finish        4     terminal  shows:4    0     -
 finish        4     failing   report:28  28    -
