@@ -50,6 +50,13 @@ function(numio_add_variant name)
     set(options "")
   elseif(arg_SEAM MATCHES "^(posix|windows)$")
     set(seam_source "${PROJECT_SOURCE_DIR}/numio/os_${arg_SEAM}.cpp")
+    # Where a report address counts from: the executable's start, or, built
+    # position-independent, the start of the image that holds the check.
+    if(arg_SEAM STREQUAL "posix" AND (arg_SHARED OR CMAKE_POSITION_INDEPENDENT_CODE))
+      list(APPEND seam_source "${PROJECT_SOURCE_DIR}/numio/image_posix_pic.cpp")
+    elseif(arg_SEAM STREQUAL "posix")
+      list(APPEND seam_source "${PROJECT_SOURCE_DIR}/numio/image_posix.cpp")
+    endif()
     set(way native)
     set(options -fno-exceptions -fno-rtti)
   else()

@@ -14,10 +14,6 @@
 #include "numio/internal.h"
 #include "numio/os.h"
 
-// The first byte of the executable image, from the linker: code addresses
-// relative to it stay the same whichever address the image was loaded at.
-extern "C" const char __executable_start[];  // NOLINT(bugprone-reserved-identifier)
-
 namespace numio::os {
 namespace {
 
@@ -90,8 +86,7 @@ int write_output(const unsigned char* bytes, std::size_t size) noexcept {
 }
 
 std::uint32_t code_address(const void* address) noexcept {
-    const auto offset = reinterpret_cast<std::uintptr_t>(address) -
-                        reinterpret_cast<std::uintptr_t>(__executable_start);
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - image_start(address);
     const auto reduced = static_cast<std::uint32_t>(offset);
     return reduced != 0 ? reduced : 1;
 }

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# install_test.sh CHECK BUILD_DIR: installs the build into a
+# install_test.sh CHECK BUILD_DIR [SOURCE_DIR]: installs the build into a
 # fresh temporary prefix, with nothing written into the build tree, and
 # checks it. CHECK is
 #   layout      the installed files are exactly the expected ones, and the
 #               manuals carry the project's version and release date;
 #   cmake       a consumer builds with find_package(numio) and runs;
-#   pkg-config  the same consumer builds with pkg-config and runs.
+#   pkg-config  the same consumer builds with pkg-config and runs;
+#   shared      numio built from SOURCE_DIR with BUILD_SHARED_LIBS=ON
+#               installs libnumio.so, its SONAME and version links, and the
+#               consumer builds against it both ways, runs and loads it;
+#   pic         numio built from SOURCE_DIR with
+#               CMAKE_POSITION_INDEPENDENT_CODE=ON gives a libnumio.a that
+#               links into a shared object, which the consumer runs on.
 # The install directories come as BINDIR, INCLUDEDIR, LIBDIR, MANDIR and
 # DOCDIR; MANUAL_SUFFIX is .gz when the manuals are compressed; VERSION and
 # RELEASE_DATE are the project's.
 set -euo pipefail
-check=$1 build=$2
+check=$1 build=$2 source=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
@@ -19,10 +25,34 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
 
+# check_loaded_consumer PROGRAM: check_consumer, and twice, for the report
+# address counts from the image's start wherever the loader put it.
+check_loaded_consumer() {
+  check_consumer "$1" && mv "$1.report" "$1.first-report" && check_consumer "$1" || return 1
+  cmp -s "$1.report" "$1.first-report" ||
+    { echo "$(basename "$1"): the report differs between two runs:"; od -c "$1.first-report" "$1.report"; return 1; }
+}
+
 prefix=$scratch/prefix
-own_install_script "$build" "$scratch/install"
-cmake --install "$scratch/install" --prefix "$prefix" >"$scratch/install.log" ||
-  { cat "$scratch/install.log"; exit 1; }
+case $check in
+  shared | pic)
+    # numio alone, built as a user who wants it so builds it from source.
+    case $check in
+      shared) option=-DBUILD_SHARED_LIBS=ON ;;
+      pic) option=-DCMAKE_POSITION_INDEPENDENT_CODE=ON ;;
+    esac
+    cmake -S "$source" -B "$scratch/numio" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$option" >"$scratch/numio.log" 2>&1 &&
+      cmake --build "$scratch/numio" --target numio_installed_files >>"$scratch/numio.log" 2>&1 &&
+      cmake --install "$scratch/numio" --component development --prefix "$prefix" \
+        >>"$scratch/numio.log" 2>&1 || { cat "$scratch/numio.log"; exit 1; }
+    ;;
+  *)
+    own_install_script "$build" "$scratch/install"
+    cmake --install "$scratch/install" --prefix "$prefix" >"$scratch/install.log" ||
+      { cat "$scratch/install.log"; exit 1; }
+    ;;
+esac
 
 case $check in
   layout)
@@ -31,6 +61,7 @@ $BINDIR/digitsum
 $BINDIR/listmax
 $BINDIR/max3
 $INCLUDEDIR/numio/numio.h
+$INCLUDEDIR/numio/version.h
 $LIBDIR/libnumio.a
 $LIBDIR/cmake/numio/numioConfig.cmake
 $LIBDIR/cmake/numio/numioConfigVersion.cmake
@@ -71,6 +102,34 @@ END
   cmake | pkg-config)
     build_consumer "$check" "$prefix" "$here/consumer" "$scratch/consumer"
     check_consumer "$scratch/consumer/echo_number"
+    ;;
+  shared)
+    lib=$prefix/$LIBDIR
+    [ "$(readlink "$lib/libnumio.so")" = libnumio.so.1 ] &&
+      [ "$(readlink "$lib/libnumio.so.1")" = "libnumio.so.$VERSION" ] &&
+      [ -f "$lib/libnumio.so.$VERSION" ] && [ ! -L "$lib/libnumio.so.$VERSION" ] &&
+      [ ! -e "$lib/libnumio.a" ] || { echo "$LIBDIR holds:"; ls -l "$lib"; exit 1; }
+    soname=$("${READELF:-readelf}" -d "$lib/libnumio.so.$VERSION" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [ "$soname" = libnumio.so.1 ] || { echo "libnumio.so.$VERSION: SONAME '$soname', not libnumio.so.1"; exit 1; }
+    for mode in cmake pkg-config; do
+      build_consumer "$mode" "$prefix" "$here/consumer" "$scratch/consumer-$mode"
+      program=$scratch/consumer-$mode/echo_number
+      "${READELF:-readelf}" -d "$program" | grep -qF '[libnumio.so.1]' ||
+        { echo "$mode: the consumer does not load libnumio.so.1"; exit 1; }
+      # CMake gives the consumer the library's folder to load from; a
+      # compiler command alone does not.
+      LD_LIBRARY_PATH=$lib check_loaded_consumer "$program"
+    done
+    ;;
+  pic)
+    include=$prefix/$INCLUDEDIR lib=$prefix/$LIBDIR
+    # shellcheck disable=SC2086 # the flags are a list of words
+    (cd "$scratch" &&
+      "$CXX" $CXXFLAGS -shared -o libwhole.so \
+        -Wl,--whole-archive "$lib/libnumio.a" -Wl,--no-whole-archive &&
+      "$CXX" $CXXFLAGS -std=c++20 -I"$include" "$here/consumer/main.cpp" -L. -lwhole \
+        -o echo_number) || { echo "libnumio.a did not link into a shared object"; exit 1; }
+    LD_LIBRARY_PATH=$scratch check_loaded_consumer "$scratch/echo_number"
     ;;
   *)
     echo "unknown check $check" >&2

@@ -130,6 +130,7 @@ expect_files "$dev_deb" <<END
 -rw-r--r-- root/root ./usr/share/doc/libnumio-dev/copyright
 -rw-r--r-- root/root ./usr/share/lintian/overrides/libnumio-dev
 -rw-r--r-- root/root ./usr/$INCLUDEDIR/numio/numio.h
+-rw-r--r-- root/root ./usr/$INCLUDEDIR/numio/version.h
 -rw-r--r-- root/root ./usr/$LIBDIR/libnumio.a
 -rw-r--r-- root/root ./usr/$LIBDIR/cmake/numio/numioConfig.cmake
 -rw-r--r-- root/root ./usr/$LIBDIR/cmake/numio/numioConfigVersion.cmake

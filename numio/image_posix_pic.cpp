@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The image start of a numio built position-independent, which may be
+// linked into a shared object, where the linker defines no
+// __executable_start.
+#include <dlfcn.h>
+
+#include <cstdint>
+
+#include "numio/os_posix.h"
+
+// Weak: defined where numio is linked into an executable, as for the
+// programs, and null in a shared object.
+extern "C" [[gnu::weak]] const char __executable_start[];  // NOLINT(bugprone-reserved-identifier)
+
+std::uintptr_t numio::os::image_start(const void* address) noexcept {
+    const auto executable = reinterpret_cast<std::uintptr_t>(__executable_start);
+    if (executable != 0) return executable;
+    // The start of whichever image holds the address: the executable for a
+    // check of its own, a shared object for one of that object's.
+    Dl_info image{};
+    if (dladdr(address, &image) == 0) return 0;
+    return reinterpret_cast<std::uintptr_t>(image.dli_fbase);
+}
