@@ -25,6 +25,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
 
+# check_misuse LIB_DIR: tests/misuse/misuse.cpp built on the installed
+# numio as the README builds a program, and its table run on it.
+check_misuse() {
+  local work=$scratch/misuse
+  mkdir -p "$work"
+  # shellcheck disable=SC2046,SC2086 # the flags are lists of words
+  (cd "$work" && export PKG_CONFIG_PATH="$1/pkgconfig" &&
+    "$CXX" $CXXFLAGS "$here/../misuse/misuse.cpp" $("$PKG_CONFIG" --cflags --libs numio) -o misuse) ||
+    return 1
+  STRACE=$(command -v strace || true) SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$1 \
+    bash "$here/../misuse/misuse_test.sh" linux "$work/misuse" >"$work/log" 2>&1 ||
+    { cat "$work/log"; return 1; }
+}
+
 # check_loaded_consumer PROGRAM: check_consumer, and twice, for the report
 # address counts from the image's start wherever the loader put it.
 check_loaded_consumer() {
@@ -102,6 +116,8 @@ END
   cmake | pkg-config)
     build_consumer "$check" "$prefix" "$here/consumer" "$scratch/consumer"
     check_consumer "$scratch/consumer/echo_number"
+    # A program that leaves out a call, on the installed library.
+    [ "$check" = cmake ] || check_misuse "$prefix/$LIBDIR"
     ;;
   shared)
     lib=$prefix/$LIBDIR
@@ -120,6 +136,7 @@ END
       # compiler command alone does not.
       LD_LIBRARY_PATH=$lib check_loaded_consumer "$program"
     done
+    check_misuse "$lib"
     ;;
   pic)
     include=$prefix/$INCLUDEDIR lib=$prefix/$LIBDIR
