@@ -32,7 +32,7 @@ void prepare_process_once() noexcept;
 // a failed write ends the process as it does at finish, with a report and
 // the code's low 8 bits. After an end sequence it does nothing. The system
 // seam calls it as the process ends; the tests over the fake call it.
-void end_at_exit() noexcept;
+void end_at_exit();
 
 // Writes out what standard output holds; 0, or the code of the failed write.
 int flush_output() noexcept;

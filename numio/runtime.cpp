@@ -79,7 +79,7 @@ void detail::prepare_process_once() noexcept {
     prepared = true;
 }
 
-void detail::end_at_exit() noexcept {
+void detail::end_at_exit() {
     if (process.ended) return;
     process.ended = true;
     const int error = flush_output();
