@@ -34,7 +34,10 @@ check_misuse() {
   (cd "$work" && export PKG_CONFIG_PATH="$1/pkgconfig" &&
     "$CXX" $CXXFLAGS "$here/../misuse/misuse.cpp" $("$PKG_CONFIG" --cflags --libs numio) -o misuse) ||
     return 1
-  STRACE=$(command -v strace || true) SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$1 \
+  # strace only on a plain program: a sanitizer's leak check fails under it.
+  local strace=""
+  case $CXXFLAGS in *-fsanitize=*) ;; *) strace=$(command -v strace || true) ;; esac
+  STRACE=$strace SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$1 \
     bash "$here/../misuse/misuse_test.sh" linux "$work/misuse" >"$work/log" 2>&1 ||
     { cat "$work/log"; return 1; }
 }
@@ -55,7 +58,8 @@ case $check in
       shared) option=-DBUILD_SHARED_LIBS=ON ;;
       pic) option=-DCMAKE_POSITION_INDEPENDENT_CODE=ON ;;
     esac
-    cmake -S "$source" -B "$scratch/numio" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" \
+    # CXXFLAGS are the consumer's (a sanitizer's), not numio's build's.
+    env -u CXXFLAGS cmake -S "$source" -B "$scratch/numio" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" \
       -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$option" >"$scratch/numio.log" 2>&1 &&
       cmake --build "$scratch/numio" --target numio_installed_files >>"$scratch/numio.log" 2>&1 &&
       cmake --install "$scratch/numio" --component development --prefix "$prefix" \
