@@ -60,7 +60,9 @@ case $check in
     esac
     # CXXFLAGS are the consumer's (a sanitizer's), not numio's build's.
     env -u CXXFLAGS cmake -S "$source" -B "$scratch/numio" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" \
-      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$option" >"$scratch/numio.log" 2>&1 &&
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$option" \
+      -DCMAKE_INSTALL_LIBDIR="$LIBDIR" -DCMAKE_INSTALL_INCLUDEDIR="$INCLUDEDIR" \
+      >"$scratch/numio.log" 2>&1 &&
       cmake --build "$scratch/numio" --target numio_installed_files >>"$scratch/numio.log" 2>&1 &&
       cmake --install "$scratch/numio" --component development --prefix "$prefix" \
         >>"$scratch/numio.log" 2>&1 || { cat "$scratch/numio.log"; exit 1; }
