@@ -43,7 +43,8 @@
 // standard output handle directly. C stdio (printf, std::cout) keeps
 // another, which nothing in numio flushes, and finish and run_error end the
 // process without flushing it either: a program writes standard output
-// through one of the two, not both.
+// through one of the two, not both. Input is the same: numio reads blocks
+// of its own, so a program reads standard input through numio or stdio.
 
 namespace numio {
 
@@ -62,8 +63,9 @@ extern thread_local constinit std::int32_t io_result;
 // every program, before start().
 void mark_console_program() noexcept;
 
-// Sets every piece of state to its initial value. Opens, reads and writes
-// nothing.
+// Sets every piece of state to its initial value, which it also holds from
+// the load on, and prepares the process for failed writes. Opens, reads and
+// writes nothing. A second call starts numio over.
 void start() noexcept;
 
 // Skips delimiters, takes the next token of at most 32 bytes and returns its
