@@ -6,7 +6,10 @@
 #   its owner only, directories and programs 0755, the rest 0644; the source
 #   package stages the files of a clone, whose modes the clone's umask gave;
 # - after: the members of a Debian package's ar archive (debian-binary and
-#   the two tar files), which CPack writes with the umask's mode, are 0644.
+#   the two tar files), which CPack writes with the umask's mode, are 0644;
+#   and a tarball's members, which CPack gives the builder as owner, belong
+#   to root (0/0) as the Debian packages' do: the tarball is packed again by
+#   GNU tar, with the same members in the order of their names.
 if(NOT CMAKE_HOST_UNIX)
   return()
 endif()
@@ -49,3 +52,36 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endwhile()
 endforeach()
 file(REMOVE "${mode_file}")
+
+# The tarballs, packed again with owner 0/0. Without GNU tar (--owner, -T)
+# they keep the builder as owner.
+execute_process(COMMAND tar --version OUTPUT_VARIABLE tar_version ERROR_QUIET)
+set(unpacked "${CPACK_TOPLEVEL_DIRECTORY}/owned-by-root")
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "\\.tar\\.gz$")
+    continue()
+  endif()
+  if(NOT tar_version MATCHES "GNU tar")
+    message(WARNING "no GNU tar: the members of ${package} belong to the builder")
+    continue()
+  endif()
+  file(REMOVE_RECURSE "${unpacked}")
+  file(MAKE_DIRECTORY "${unpacked}")
+  # In the order of their names: CPack packs a source tree in the order in
+  # which its file system lists it, which differs between file systems.
+  execute_process(COMMAND tar -tzf "${package}" OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "\n$" "" members "${members}")
+  string(REPLACE "\n" ";" members "${members}")
+  list(SORT members)
+  list(JOIN members "\n" members)
+  file(WRITE "${unpacked}.list" "${members}\n")
+  execute_process(COMMAND tar -xpzf "${package}" -C "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND tar -c --format=gnu --owner=0 --group=0 --numeric-owner --mode=u+rw,go=u-w
+            --mtime=@$ENV{SOURCE_DATE_EPOCH} --no-recursion --verbatim-files-from
+            -C "${unpacked}" -T "${unpacked}.list"
+    COMMAND gzip -9 -n
+    OUTPUT_FILE "${package}.repacked" COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME "${package}.repacked" "${package}")
+  file(REMOVE_RECURSE "${unpacked}" "${unpacked}.list")
+endforeach()

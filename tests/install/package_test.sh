@@ -25,6 +25,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
+# shellcheck source-path=SCRIPTDIR source=hardening.sh
+. "$here/hardening.sh"
 
 # Each processor that packages are made for: Debian's name, its multiarch
 # triplet (the folder of its libraries), the triplet of its cross compiler
@@ -199,8 +201,8 @@ for program in digitsum listmax max3; do
   [ -f "$packaged" ] || continue
   [ "$(machine_of "$packaged")" = "$machine" ] ||
     fail "packaged $program is for $(machine_of "$packaged"), not $machine"
-  if [ "$STATIC_PROGRAMS" = ON ] && "$READELF" -l -W "$packaged" | grep -q 'INTERP\|DYNAMIC'; then
-    fail "packaged $program is not static"
+  if [ "$STATIC_PROGRAMS" = ON ]; then
+    check_shipped "packaged $program" "$packaged" "$(cached NUMIO_PROGRAMS_PIE)"
   fi
   kept=$(sections "$packaged" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
   [ -z "$kept" ] || fail "packaged $program keeps $kept"
