@@ -69,6 +69,16 @@ int main() { return 0; }" NUMIO_COMPILER_PIE_DEFAULT)
   if(NUMIO_LINKER_NOEXECSTACK)
     list(APPEND numio_hardened_link "-Wl,-z,noexecstack")
   endif()
+  # A cross toolchain links every executable statically
+  # (cmake/toolchains/linux-cross.cmake), and -static beside -static-pie
+  # takes the start files of a fixed-address program: the flag goes to each
+  # executable but the programs, which link as below.
+  separate_arguments(numio_exe_flags NATIVE_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+  if("-static" IN_LIST numio_exe_flags)
+    list(REMOVE_ITEM numio_exe_flags -static)
+    list(JOIN numio_exe_flags " " CMAKE_EXE_LINKER_FLAGS)
+    add_link_options("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:NUMIO_PROGRAM_LINKING>>>>:-static>")
+  endif()
   if(NUMIO_STATIC_PROGRAMS)
     if(NUMIO_PROGRAMS_MUSL)
       set(NUMIO_PROGRAMS_PIE ${NUMIO_MUSL_PIE_FOUND})
@@ -98,6 +108,7 @@ set(NUMIO_PROGRAMS_PIE ${NUMIO_PROGRAMS_PIE} CACHE INTERNAL "The programs are po
 function(numio_link_executable target how)
   set(pie "")
   if(how STREQUAL "programs")
+    set_property(TARGET ${target} PROPERTY NUMIO_PROGRAM_LINKING ON)
     target_link_options(${target} PRIVATE ${numio_hardened_link} ${numio_reproducible_link})
     if(NUMIO_PROGRAMS_PIE)
       set(pie PIE)

@@ -188,9 +188,16 @@ License: Expat
         "# The programs are static on purpose: a run of one is mostly process\n"
         "# start-up, and a static program starts fastest, with no dynamic loader\n"
         "# and no shared library to map and relocate.\n")
+      # lintian names a static program by its type: one at a fixed address
+      # is a statically linked binary, a position-independent one (ET_DYN)
+      # a shared library without the libraries it needs.
+      set(tag statically-linked-binary)
+      if(NUMIO_PROGRAMS_PIE)
+        set(tag shared-library-lacks-prerequisites)
+      endif()
       foreach(program digitsum listmax max3)
         string(APPEND overrides
-          "${package}: statically-linked-binary [${numio_package_usr}/${CMAKE_INSTALL_BINDIR}/${program}]\n")
+          "${package}: ${tag} [${numio_package_usr}/${CMAKE_INSTALL_BINDIR}/${program}]\n")
       endforeach()
     endif()
     if(overrides)
