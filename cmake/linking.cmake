@@ -103,6 +103,11 @@ if(WIN32)
   endif()
 endif()
 # For the package checks: whether a shipped program must be ET_DYN.
+if(NUMIO_PROGRAMS_PIE)
+  set(NUMIO_PROGRAMS_PIE ON)
+else()
+  set(NUMIO_PROGRAMS_PIE OFF)
+endif()
 set(NUMIO_PROGRAMS_PIE ${NUMIO_PROGRAMS_PIE} CACHE INTERNAL "The programs are position-independent")
 
 function(numio_link_executable target how)

@@ -104,6 +104,8 @@ set(numio_cpack_settings [[
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} @NUMIO_RELEASE_EPOCH@)
 endif()
+# A ZIP entry's time is the local time of the packing: UTC, for every builder.
+set(ENV{TZ} UTC0)
 ]])
 
 # What Debian asks of each package, generated from the project itself: the

@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
     const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
     std::mt19937 order(20270103);
 
-    std::printf("\nStart-up, hardened (static PIE, stack canaries) over the layout before it\n"
-                "(static, fixed address): medians of %d paired repetitions of %d runs each,\n"
-                "pinned to processors %s; one-line input from a file, output to /dev/null.\n\n",
-                repetitions, runs, argv[1]);
+    std::printf(
+        "\nStart-up, hardened (static PIE, stack canaries) over the layout before it\n"
+        "(static, fixed address): medians of %d paired repetitions of %d runs each,\n"
+        "pinned to processors %s; one-line input from a file, output to /dev/null.\n\n",
+        repetitions, runs, argv[1]);
     std::printf("%-10s %12s %12s %8s %14s\n", "program", "before (us)", "hardened", "ratio",
                 "minor faults");
     for (const program& p : programs) {
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
             }
             ratios.push_back(median(times[1]) / median(times[0]));
             for (int k = 0; k < 2; ++k)
-                all[static_cast<std::size_t>(k)].push_back(median(times[static_cast<std::size_t>(k)]));
+                all[static_cast<std::size_t>(k)].push_back(
+                    median(times[static_cast<std::size_t>(k)]));
         }
         std::printf("%-10s %12.1f %12.1f %8.3f %7ld / %-6ld\n", p.name.c_str(),
                     median(all[0]) * 1e6, median(all[1]) * 1e6, median(ratios), faults[0],
