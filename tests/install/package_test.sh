@@ -6,8 +6,9 @@
 # NUMIO_PACKAGE_DIR when set): the control fields; the file lists, with the
 # library where Debian keeps the processor's libraries in a build for /usr;
 # what Debian asks of every package (copyright, changelog, compression);
-# the manuals; programs of the processor's machine as they were built, that
-# give the right bytes and status, under the build's emulator for another
+# the manuals; programs of the processor's machine as they were built,
+# static and hardened as the build makes them (hardening.sh), that give the
+# right bytes and status, under the build's emulator for another
 # processor; and a consumer built against the unpacked libnumio-dev, by its
 # CMake package and by pkg-config.
 #
