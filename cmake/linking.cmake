@@ -29,7 +29,11 @@ endif()
 # A static program in two segments, not four: the headers, code and
 # constants in one mapping, the data in one page. Every further segment is a
 # mapping and a page fault at each start; measured, the two segments take
-# about 5% off a run on a one-line input. musl protects no read-only part of
+# about 5% off a run on a one-line input. Code and constants in mappings of
+# their own (-z separate-code) would keep the constants from being run, but
+# measured on the hardened listmax (bench_layouts, paired and pinned) four
+# segments took 1.13 times the start-up of two, far over the 2% that would
+# be worth it. musl protects no read-only part of
 # the data after start, so in a program linked against it nothing is lost by
 # not page-aligning that part.
 set(numio_static_layout "")

@@ -196,6 +196,9 @@ License: Expat
       set(tag statically-linked-binary)
       if(NUMIO_PROGRAMS_PIE)
         set(tag shared-library-lacks-prerequisites)
+        string(APPEND overrides
+          "# Static and position-independent, they need no library, and lintian\n"
+          "# takes them for shared libraries that lack their prerequisites.\n")
       endif()
       foreach(program digitsum listmax max3)
         string(APPEND overrides
