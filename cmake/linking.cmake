@@ -32,8 +32,8 @@ endif()
 # about 5% off a run on a one-line input. Code and constants in mappings of
 # their own (-z separate-code) would keep the constants from being run, but
 # measured on the hardened listmax (bench_layouts, paired and pinned) four
-# segments took 1.13 times the start-up of two, far over the 2% that would
-# be worth it. musl protects no read-only part of
+# segments took 1.08 times the start-up of two (two more page faults), far
+# over the 2% that would be worth it. musl protects no read-only part of
 # the data after start, so in a program linked against it nothing is lost by
 # not page-aligning that part.
 set(numio_static_layout "")
