@@ -20,8 +20,8 @@ startup_layouts() {
   for program in digitsum listmax max3; do
     pairs+=("$program" "$before/programs/$program" "$build/programs/$program")
   done
-  if cmake --build "$build" -j8 --target bench_no_library bench_no_library_pie >/dev/null 2>&1; then
-    pairs+=("no-library" "$build/bench/bench_no_library" "$build/bench/bench_no_library_pie")
+  if cmake --build "$build" -j8 --target bench_no_library bench_no_library_fixed >/dev/null 2>&1; then
+    pairs+=("no-library" "$build/bench/bench_no_library_fixed" "$build/bench/bench_no_library")
   fi
   mkdir -p "$build/bench/layouts"
   "$build/bench/bench_layouts" "$cpus" "$repetitions" 1000 "$build/bench/layouts" "${pairs[@]}"
