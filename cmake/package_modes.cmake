@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Run by cpack before and after each package it makes (CPACK_PRE_BUILD_SCRIPTS
-# and CPACK_POST_BUILD_SCRIPTS), so that no mode in a package comes from the
-# builder's umask:
+# and CPACK_POST_BUILD_SCRIPTS), so that nothing in a package comes from who
+# builds it, neither a mode from the builder's umask nor the builder as owner:
 # - before: everything staged is group- and world-readable and writable by
 #   its owner only, directories and programs 0755, the rest 0644; the source
 #   package stages the files of a clone, whose modes the clone's umask gave;
