@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by bench/run: startup_layouts prints the start-up of the programs
 # as shipped (hardened) beside the layout before hardening, built in a tree
 # of its own, and of the no-library floor as ET_EXEC and as ET_DYN. Uses
 # root, build, repetitions and configure() of bench/run. The pairs run on
 # processors NUMIO_BENCH_LAYOUT_CPUS (default 13,14: a shared machine's
 # builds are kept off them).
+# shellcheck disable=SC2154 # build and repetitions are bench/run's
 startup_layouts() {
   local before=$build/layout-before
   local cpus=${NUMIO_BENCH_LAYOUT_CPUS:-13,14}

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the package and tarball tests: check_shipped NAME IMAGE PIE
 # reads a shipped program's ELF header and program headers (READELF, or
 # readelf) and fails (through fail of checks.sh) unless it is static (no
