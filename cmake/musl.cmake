@@ -5,7 +5,8 @@
 # tens of thousands before main, and the start-up is the whole cost of a
 # typical run.
 #
-# Sets NUMIO_MUSL_FOUND and gives numio_use_musl(<target>): the target's own
+# Sets NUMIO_MUSL_FOUND and NUMIO_MUSL_PIE_FOUND, and gives
+# numio_use_musl(<target> [PIE]): the target's own
 # sources are compiled against musl's headers and the header-only parts of
 # the compiler's C++ library; an executable links statically against musl's
 # libc.a and libgcc.a and nothing else, so code that needs the compiled C++
@@ -13,6 +14,7 @@
 #
 # Only GCC on Linux: the specs file that musl installs is written for it.
 set(NUMIO_MUSL_FOUND OFF)
+set(NUMIO_MUSL_PIE_FOUND OFF)
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -82,7 +84,24 @@ foreach(dir IN LISTS numio_musl_header_dirs)
   list(APPEND NUMIO_MUSL_COMPILE_OPTIONS "SHELL:-isystem \"${dir}\"")
   string(APPEND numio_musl_flags " -isystem \"${dir}\"")
 endforeach()
-set(NUMIO_MUSL_LINK_OPTIONS -static "-specs=${NUMIO_MUSL_SPECS}" -nodefaultlibs)
+# musl's specs link a static program at a fixed address only. Ours, made
+# from them, also link a static position-independent one (-static-pie): with
+# rcrt1.o, whose start relocates the image before anything else runs, and
+# with the linker told that there is no dynamic loader.
+file(READ "${NUMIO_MUSL_SPECS}" numio_musl_spec_text)
+string(REGEX REPLACE "%{!shared: ([^ }]*)/Scrt1\\.o}" "%{static-pie:\\1/rcrt1.o;!shared:\\1/Scrt1.o}"
+  numio_pie_spec_text "${numio_musl_spec_text}")
+string(REPLACE "%{static:-static}" "%{static|static-pie:-static} %{static-pie:-pie --no-dynamic-linker -z text}"
+  numio_pie_spec_text "${numio_pie_spec_text}")
+set(NUMIO_MUSL_PIE_FOUND OFF)
+set(numio_musl_link_specs "${NUMIO_MUSL_SPECS}")
+if(EXISTS "${numio_musl_library_dir}/rcrt1.o" AND numio_pie_spec_text MATCHES "rcrt1.o"
+   AND numio_pie_spec_text MATCHES "no-dynamic-linker")
+  set(numio_musl_link_specs "${PROJECT_BINARY_DIR}/musl-static-pie.specs")
+  file(CONFIGURE OUTPUT "${numio_musl_link_specs}" CONTENT "${numio_pie_spec_text}")
+  set(NUMIO_MUSL_PIE_FOUND ON)
+endif()
+set(NUMIO_MUSL_LINK_OPTIONS -static "-specs=${numio_musl_link_specs}" -nodefaultlibs)
 set(NUMIO_MUSL_LINK_LIBRARIES c gcc)
 
 # Once per specs file: a program of the kind numio is (C++ headers, system
@@ -126,14 +145,19 @@ endif()
 set(NUMIO_MUSL_FOUND ON)
 message(STATUS "musl: ${numio_musl_library_dir}")
 
-# Builds target against musl; an executable also links statically against
-# it. Call it after the target's other target_link_libraries: musl's libc.a
-# must come last on the link line.
+# numio_use_musl(<target> [PIE]): builds target against musl; an executable
+# also links statically against it, position-independent with PIE (where
+# NUMIO_MUSL_PIE_FOUND). Call it after the target's other
+# target_link_libraries: musl's libc.a must come last on the link line.
 function(numio_use_musl target)
   target_compile_options(${target} PRIVATE ${NUMIO_MUSL_COMPILE_OPTIONS})
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    target_link_options(${target} PRIVATE ${NUMIO_MUSL_LINK_OPTIONS})
+    set(options ${NUMIO_MUSL_LINK_OPTIONS})
+    if(ARGV1 STREQUAL "PIE")
+      list(TRANSFORM options REPLACE "^-static$" "-static-pie")
+    endif()
+    target_link_options(${target} PRIVATE ${options})
     target_link_libraries(${target} PRIVATE ${NUMIO_MUSL_LINK_LIBRARIES})
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The Linux download: numio-<version>-linux-<processor>.tar.gz, one folder
-# with the three programs, their manuals, the README and the licence, written
+# with the three programs, their manuals, a README.txt and the licence, written
 # beside the Debian packages by the TGZ generator. The shipped programs are
 # static, so unpacking is installing on any Linux of that processor; the
 # processor is the build's, so a cross build for another one makes its own
@@ -13,13 +13,15 @@ install(TARGETS digitsum listmax max3
 foreach(program digitsum listmax max3)
   numio_strip_sections(. $<TARGET_FILE_NAME:${program}> linux_archive EXCLUDE_FROM_ALL .comment .note)
 endforeach()
-install(FILES ${NUMIO_MANUAL_PAGES} "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+# A user's README.txt (docs/linux.txt) in place of the project's README,
+# which is for those who build numio.
+configure_file("${PROJECT_SOURCE_DIR}/docs/linux.txt" "${PROJECT_BINARY_DIR}/linux/README.txt" @ONLY)
+install(FILES ${NUMIO_MANUAL_PAGES} "${PROJECT_BINARY_DIR}/linux/README.txt" "${PROJECT_SOURCE_DIR}/LICENSE"
   DESTINATION . COMPONENT linux_archive EXCLUDE_FROM_ALL)
 
-# CPack reads this file once for each generator it runs: the archive takes
-# the one component, the Debian packages keep theirs.
-set(numio_generator_settings "${PROJECT_BINARY_DIR}/cpack/generator_settings.cmake")
-file(CONFIGURE OUTPUT "${numio_generator_settings}" @ONLY CONTENT
+# CPack reads the settings once for each generator it runs: the archive
+# takes the one component, the Debian packages keep theirs.
+string(APPEND numio_cpack_settings
 "if(CPACK_GENERATOR STREQUAL \"TGZ\" AND CPACK_INSTALL_CMAKE_PROJECTS)
   set(CPACK_PACKAGE_FILE_NAME \"@NUMIO_LINUX_ARCHIVE_NAME@\")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
@@ -28,4 +30,3 @@ file(CONFIGURE OUTPUT "${numio_generator_settings}" @ONLY CONTENT
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()
 ")
-set(CPACK_PROJECT_CONFIG_FILE "${numio_generator_settings}")

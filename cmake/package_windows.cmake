@@ -14,8 +14,18 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 install(TARGETS digitsum listmax max3
   RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
-  DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+# Every text in the ZIP has CR LF lines, as Windows' own tools write them.
+set(numio_crlf_texts "")
+foreach(text README.md LICENSE)
+  file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE "${PROJECT_BINARY_DIR}/windows/${text}" "${content}")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/${text}")
+  list(APPEND numio_crlf_texts "${PROJECT_BINARY_DIR}/windows/${text}")
+endforeach()
+install(FILES ${numio_crlf_texts} DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
 # How to run the programs there, and the manuals as plain text
 # (docs/CMakeLists.txt).
 install(FILES "${NUMIO_WINDOWS_README}" DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # windows_zip_test.sh BUILD_DIR CPACK VERSION: the ZIP of a Windows build, as
 # CPack makes it: one folder with exactly the programs, README.txt, the
-# manuals as text, README.md and LICENSE; README.txt and the manuals are
-# plain ASCII in CR LF lines, as every Windows editor shows them.
+# manuals as text, README.md and LICENSE, all in CR LF lines as every Windows
+# editor shows them; README.txt and the manuals plain ASCII, the manuals
+# with no word hyphenated at a line's end.
 set -euo pipefail
 build=$1 cpack=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,12 +37,13 @@ if [ "$entries" != "$expected" ]; then
 fi
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-for text in README.txt manuals/digitsum.txt manuals/listmax.txt manuals/max3.txt manuals/numio.txt; do
+for text in README.txt README.md LICENSE manuals/digitsum.txt manuals/listmax.txt manuals/max3.txt \
+  manuals/numio.txt; do
   file=$scratch/$top/$text
   [ -f "$file" ] || continue
-  # Every byte printable ASCII, CR or LF; every LF after a CR, every CR
-  # before an LF.
-  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$file"; then
+  # Every byte printable ASCII, CR or LF (but in the project's README, which
+  # is UTF-8); every LF after a CR, every CR before an LF.
+  if [ "$text" != README.md ] && LC_ALL=C grep -q '[^ -~'$'\r'']' "$file"; then
     fail "$text holds a byte that is not printable ASCII: $(LC_ALL=C grep -n -m 1 '[^ -~'$'\r'']' "$file")"
   fi
   lines=$(wc -l <"$file")
@@ -51,6 +53,11 @@ for text in README.txt manuals/digitsum.txt manuals/listmax.txt manuals/max3.txt
     fail "$text: $lines lines, $crlf of them ended by CR LF, $crs CRs in all"
   fi
 done
+for text in README.md LICENSE; do
+  [ -f "$scratch/$top/$text" ] || continue
+  tr -d '\r' <"$scratch/$top/$text" | cmp -s - "$here/../../$text" ||
+    fail "$text is not the source's $text in CR LF lines"
+done
 head -n 1 "$scratch/$top/README.txt" | grep -q "^numio $version for Windows"$'\r$' ||
   fail "README.txt begins '$(head -n 1 "$scratch/$top/README.txt")', not numio $version"
 for page in digitsum listmax max3 numio; do
@@ -58,6 +65,17 @@ for page in digitsum listmax max3 numio; do
   [ -f "$file" ] || continue
   title=$(tr '[:lower:]' '[:upper:]' <<<"$page")
   grep -q "^$title(" "$file" || fail "manuals/$page.txt is not the page of $page"
+  # A line that ends in a hyphen after letters breaks a word there only where
+  # the page writes that hyphen itself (non-blocking), never where groff
+  # would hyphenate (sev-eral).
+  source_page=$(ls "$here/../../docs/$page".[0-9])
+  while IFS= read -r joined; do
+    tr -d '\\' <"$source_page" | grep -qF -- "$joined" ||
+      fail "manuals/$page.txt hyphenates '$joined' at a line's end"
+  done < <(tr -d '\r' <"$file" | awk '
+    broken != "" { if (match($0, /^ *[a-z]+/)) { w = substr($0, RSTART, RLENGTH); sub(/^ */, "", w); print broken w }
+                   broken = "" }
+    match($0, /[A-Za-z]+-$/) { broken = substr($0, RSTART, RLENGTH) }')
 done
 
 [ "$failures" -eq 0 ] || exit 1

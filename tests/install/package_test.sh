@@ -6,8 +6,9 @@
 # NUMIO_PACKAGE_DIR when set): the control fields; the file lists, with the
 # library where Debian keeps the processor's libraries in a build for /usr;
 # what Debian asks of every package (copyright, changelog, compression);
-# the manuals; programs of the processor's machine as they were built, that
-# give the right bytes and status, under the build's emulator for another
+# the manuals; programs of the processor's machine as they were built,
+# static and hardened as the build makes them (hardening.sh), that give the
+# right bytes and status, under the build's emulator for another
 # processor; and a consumer built against the unpacked libnumio-dev, by its
 # CMake package and by pkg-config.
 #
@@ -25,6 +26,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
+# shellcheck source-path=SCRIPTDIR source=hardening.sh
+. "$here/hardening.sh"
 
 # Each processor that packages are made for: Debian's name, its multiarch
 # triplet (the folder of its libraries), the triplet of its cross compiler
@@ -200,8 +203,8 @@ for program in digitsum listmax max3; do
   [ -f "$packaged" ] || continue
   [ "$(machine_of "$packaged")" = "$machine" ] ||
     fail "packaged $program is for $(machine_of "$packaged"), not $machine"
-  if [ "$STATIC_PROGRAMS" = ON ] && "$READELF" -l -W "$packaged" | grep -q 'INTERP\|DYNAMIC'; then
-    fail "packaged $program is not static"
+  if [ "$STATIC_PROGRAMS" = ON ]; then
+    check_shipped "packaged $program" "$packaged" "$(cached NUMIO_PROGRAMS_PIE)"
   fi
   kept=$(sections "$packaged" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
   [ -z "$kept" ] || fail "packaged $program keeps $kept"

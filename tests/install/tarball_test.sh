@@ -3,9 +3,10 @@
 # tarball_test.sh BUILD_DIR [PACKAGE_DIR]: checks the Linux download of the
 # build, numio-VERSION-linux-PROCESSOR.tar.gz: the one found in PACKAGE_DIR
 # (or NUMIO_PACKAGE_DIR), or else one that CPack makes here. It holds one
-# folder with exactly the programs, the manuals, README.md and LICENSE; the
-# programs are the build's processor's, and each runs with nothing else
-# present: in a chroot of the unpacked folder on the build's own processor,
+# folder with exactly the programs, the manuals, README.txt and LICENSE; the
+# programs are the build's processor's, static, position-independent where
+# the build makes them so, with no executable stack or segment (see
+# hardening.sh), and each runs with nothing else present: in a chroot of the unpacked folder on the build's own processor,
 # and under the build's emulator with an empty folder as its library root
 # for any other.
 set -euo pipefail
@@ -21,6 +22,9 @@ qemu=$(sed -n 's/^NUMIO_QEMU:[A-Z]*=//p' "$cache")
 
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
+# shellcheck source-path=SCRIPTDIR source=hardening.sh
+. "$here/hardening.sh"
+pie=$(sed -n 's/^NUMIO_PROGRAMS_PIE:[A-Z]*=//p' "$cache")
 
 if [ -n "$packages" ]; then
   shopt -s nullglob
@@ -46,7 +50,7 @@ expected=$(sort -k 2 <<END
 -rw-r--r-- $top/listmax.1
 -rw-r--r-- $top/max3.1
 -rw-r--r-- $top/numio.7
--rw-r--r-- $top/README.md
+-rw-r--r-- $top/README.txt
 -rw-r--r-- $top/LICENSE
 END
 )
@@ -59,9 +63,9 @@ root=$scratch/root
 mkdir "$root"
 tar -xzf "$tarball" -C "$root"
 unpacked=$root/$top
-for file in README.md LICENSE; do
-  cmp -s "$unpacked/$file" "$source/$file" || fail "$file is not the source's $file"
-done
+cmp -s "$unpacked/LICENSE" "$source/LICENSE" || fail "LICENSE is not the source's LICENSE"
+cmp -s "$unpacked/README.txt" "$build/linux/README.txt" ||
+  fail "README.txt is not the one generated from docs/linux.txt"
 for page in digitsum.1 listmax.1 max3.1 numio.7; do
   [ -f "$unpacked/$page" ] || continue
   cmp -s "$unpacked/$page" "$build/docs/$page" || fail "$page is not the page generated from docs/$page"
@@ -75,9 +79,7 @@ for program in digitsum listmax max3; do
   [ -f "$image" ] || continue
   [ "$(machine "$image")" = "$built_machine" ] ||
     fail "$program is for $(machine "$image"), the build for $built_machine"
-  if "${READELF:-readelf}" -l -W "$image" | grep -q 'INTERP\|DYNAMIC'; then
-    fail "$program is not static"
-  fi
+  check_shipped "$program" "$image" "$pie"
   # Stripped as the packages are: no symbols, nor the compilers' strings.
   kept=$("${READELF:-readelf}" -S -W "$image" | grep -oE ' \.(symtab|comment|note) ' | tr -d ' ' | tr '\n' ' ' || true)
   [ -z "$kept" ] || fail "$program keeps $kept"
@@ -110,4 +112,4 @@ run max3 '7 -3 12\n' 31320d0a 0
 expect_report "max3 $where" '1 2 x\n' launch max3
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$top.tar.gz: the files as expected; the programs run $where"
+echo "$top.tar.gz: the files as expected; the programs static$([ "$pie" = ON ] && echo ", position-independent"), run $where"
