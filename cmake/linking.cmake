@@ -2,7 +2,7 @@
 # How an executable is linked: numio_link_executable(<target> <how>), where
 # how is
 # - programs: as the programs are: statically against musl when
-#   NUMIO_PROGRAMS_MUSL (below), otherwise statically when
+#   NUMIO_MUSL_PROGRAMS_IN_EFFECT (below), otherwise statically when
 #   NUMIO_STATIC_PROGRAMS, in two segments either way;
 # - musl: statically against musl, in two segments;
 # - system: against the system's C library with its own layout, statically
@@ -10,11 +10,11 @@
 # Call it after the target's other target_link_libraries: musl's libc.a must
 # come last on the link line.
 #
-# NUMIO_PROGRAMS_MUSL: whether the programs link musl, as NUMIO_MUSL_PROGRAMS
+# NUMIO_MUSL_PROGRAMS_IN_EFFECT: whether the programs link musl, as NUMIO_MUSL_PROGRAMS
 # asks where musl is found and the programs are static.
-set(NUMIO_PROGRAMS_MUSL OFF)
+set(NUMIO_MUSL_PROGRAMS_IN_EFFECT OFF)
 if(NUMIO_MUSL_PROGRAMS AND NUMIO_MUSL_FOUND AND NUMIO_STATIC_PROGRAMS AND NOT NUMIO_SANITIZE)
-  set(NUMIO_PROGRAMS_MUSL ON)
+  set(NUMIO_MUSL_PROGRAMS_IN_EFFECT ON)
 endif()
 
 # A static program in two segments, not four: the headers, code and
@@ -39,7 +39,7 @@ endif()
 
 function(numio_link_executable target how)
   if(how STREQUAL "programs")
-    if(NUMIO_PROGRAMS_MUSL)
+    if(NUMIO_MUSL_PROGRAMS_IN_EFFECT)
       set(how musl)
     elseif(NUMIO_STATIC_PROGRAMS)
       # A static image starts as fast as an empty program can.
