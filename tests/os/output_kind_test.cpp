@@ -22,20 +22,11 @@
 
 #include "numio/os.h"
 #include "numio/os_posix.h"
+#include "tests/output_kind_name.h"
 
 namespace {
 
 using numio::os::output_kind;
-
-std::string name_of(output_kind kind) {
-    switch (kind) {
-        case output_kind::absent: return "absent";
-        case output_kind::character_device: return "character device";
-        case output_kind::other: return "other";
-        case output_kind::unknown: return "unknown";
-    }
-    return "?";
-}
 
 // ---- every answer of fstat -------------------------------------------------
 
