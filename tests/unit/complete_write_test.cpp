@@ -99,7 +99,7 @@ TEST_P(complete_write, SendsEachByteOnceInOrderUntilDoneOrFailed) {
         // Given up after a bounded run of calls that made no progress.
         const int limit = row.result == EINTR ? numio::os::interrupted_call_retries
                                               : numio::os::stalled_write_retries;
-        EXPECT_LE(calls, row.steps.size() + limit);
+        EXPECT_LE(calls, row.steps.size() + static_cast<std::size_t>(limit));
     }
 }
 
