@@ -59,8 +59,7 @@ TEST_P(output_kind_of, IsWhatFstatSaid) {
     EXPECT_EQ(name_of(numio::os::output_kind_of(row.error, row.mode)), name_of(row.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, output_kind_of, ::testing::ValuesIn(answer_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, output_kind_of, ::testing::ValuesIn(answer_rows));
 
 // ---- real descriptors -------------------------------------------------------
 
@@ -160,8 +159,7 @@ TEST_P(standard_output_kind, IsWhatTheDescriptorIs) {
     EXPECT_EQ(name_of(kind), name_of(row.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, standard_output_kind, ::testing::ValuesIn(kind_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptors, standard_output_kind, ::testing::ValuesIn(kind_rows));
 
 // ---- a real block device ------------------------------------------------------
 

@@ -103,8 +103,7 @@ TEST_P(complete_write, SendsEachByteOnceInOrderUntilDoneOrFailed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, complete_write, ::testing::ValuesIn(script_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, complete_write, ::testing::ValuesIn(script_rows));
 
 TEST(complete_write_nothing, MakesNoCall) {
     bool called = false;
