@@ -9,7 +9,7 @@
 # instead of the best.
 #
 # Sets NUMIO_RUNNABLE_KERNELS, every kernel that this processor runs, best
-# first (the tests and fuzzers hold each of them), and NUMIO_INPUT_KERNEL,
+# first (the tests and fuzzers hold each of them), and NUMIO_TOKEN_KERNEL,
 # the one that the library and the programs are built with.
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" numio_processor)
 set(NUMIO_RUNNABLE_KERNELS portable)
@@ -20,10 +20,10 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   endif()
 endif()
 if(NUMIO_KERNEL STREQUAL "auto")
-  list(GET NUMIO_RUNNABLE_KERNELS 0 NUMIO_INPUT_KERNEL)
+  list(GET NUMIO_RUNNABLE_KERNELS 0 NUMIO_TOKEN_KERNEL)
 elseif(NUMIO_KERNEL IN_LIST NUMIO_RUNNABLE_KERNELS)
-  set(NUMIO_INPUT_KERNEL ${NUMIO_KERNEL})
+  set(NUMIO_TOKEN_KERNEL ${NUMIO_KERNEL})
 else()
   message(FATAL_ERROR "NUMIO_KERNEL=${NUMIO_KERNEL}: this processor runs ${NUMIO_RUNNABLE_KERNELS}")
 endif()
-message(STATUS "numio: token kernel ${NUMIO_INPUT_KERNEL} for ${CMAKE_SYSTEM_PROCESSOR}")
+message(STATUS "numio: token kernel ${NUMIO_TOKEN_KERNEL} for ${CMAKE_SYSTEM_PROCESSOR}")

@@ -2,7 +2,7 @@
 # How an executable is linked: numio_link_executable(<target> <how>), where
 # how is
 # - programs: as the programs are: statically against musl when
-#   NUMIO_PROGRAMS_MUSL (below), otherwise statically when
+#   NUMIO_MUSL_PROGRAMS_IN_EFFECT (below), otherwise statically when
 #   NUMIO_STATIC_PROGRAMS, in two segments either way;
 # - musl: statically against musl, in two segments;
 # - system: against the system's C library with its own layout, statically
@@ -19,11 +19,11 @@
 # same in every run wherever the image is loaded. Off, they are laid out as
 # before at a fixed address, which bench/run times side by side.
 #
-# NUMIO_PROGRAMS_MUSL: whether the programs link musl, as NUMIO_MUSL_PROGRAMS
+# NUMIO_MUSL_PROGRAMS_IN_EFFECT: whether the programs link musl, as NUMIO_MUSL_PROGRAMS
 # asks where musl is found and the programs are static.
-set(NUMIO_PROGRAMS_MUSL OFF)
+set(NUMIO_MUSL_PROGRAMS_IN_EFFECT OFF)
 if(NUMIO_MUSL_PROGRAMS AND NUMIO_MUSL_FOUND AND NUMIO_STATIC_PROGRAMS AND NOT NUMIO_SANITIZE)
-  set(NUMIO_PROGRAMS_MUSL ON)
+  set(NUMIO_MUSL_PROGRAMS_IN_EFFECT ON)
 endif()
 
 # A static program in two segments, not four: the headers, code and
@@ -84,7 +84,7 @@ int main() { return 0; }" NUMIO_COMPILER_PIE_DEFAULT)
     add_link_options("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:NUMIO_PROGRAM_LINKING>>>>:-static>")
   endif()
   if(NUMIO_STATIC_PROGRAMS)
-    if(NUMIO_PROGRAMS_MUSL)
+    if(NUMIO_MUSL_PROGRAMS_IN_EFFECT)
       set(NUMIO_PROGRAMS_PIE ${NUMIO_MUSL_PIE_FOUND})
     else()
       # The system's C library links a static PIE only where it has the start
@@ -122,7 +122,7 @@ function(numio_link_executable target how)
     if(NUMIO_PROGRAMS_PIE)
       set(pie PIE)
     endif()
-    if(NUMIO_PROGRAMS_MUSL)
+    if(NUMIO_MUSL_PROGRAMS_IN_EFFECT)
       set(how musl)
     elseif(NUMIO_STATIC_PROGRAMS)
       # A static image starts as fast as an empty program can.

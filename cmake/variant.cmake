@@ -93,9 +93,17 @@ function(numio_add_variant name)
   endif()
 
   set(prefix numio_${way})
-  numio_variant_objects(${prefix}_common ${numio_common_sources})
-  numio_variant_objects(${prefix}_${arg_SEAM} ${seam_source})
-  numio_variant_objects(${prefix}_input_${arg_KERNEL} "${PROJECT_SOURCE_DIR}/numio/input.cpp")
+  set(build_as OPTIONS ${options})
+  if(arg_MUSL)
+    list(APPEND build_as MUSL)
+  endif()
+  if(arg_SHARED)
+    list(APPEND build_as SHARED)
+  endif()
+  numio_variant_objects(${prefix}_common ${build_as} SOURCES ${numio_common_sources})
+  numio_variant_objects(${prefix}_${arg_SEAM} ${build_as} SOURCES ${seam_source})
+  numio_variant_objects(${prefix}_input_${arg_KERNEL} ${build_as}
+    SOURCES "${PROJECT_SOURCE_DIR}/numio/input.cpp")
   target_include_directories(${prefix}_input_${arg_KERNEL} PRIVATE
     "${PROJECT_SOURCE_DIR}/numio/kernel/${arg_KERNEL}")
 
@@ -112,21 +120,23 @@ function(numio_add_variant name)
   endif()
 endfunction()
 
-# numio_variant_objects(<target> <source>...): the objects of one way of
-# building these sources, made by the first variant that needs them. Reads
-# options, arg_MUSL and arg_SHARED of numio_add_variant.
+# numio_variant_objects(<target> [MUSL] [SHARED] [OPTIONS <option>...]
+#                       SOURCES <source>...): the objects of one way of
+# building these sources, made by the first variant that needs them; SHARED
+# makes them position-independent.
 function(numio_variant_objects target)
   if(TARGET ${target})
     return()
   endif()
-  add_library(${target} OBJECT ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 objects "MUSL;SHARED" "" "OPTIONS;SOURCES")
+  add_library(${target} OBJECT ${objects_SOURCES})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${NUMIO_GENERATED_INCLUDE_DIR}")
-  if(arg_SHARED)
+  if(objects_SHARED)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
-  target_compile_options(${target} PRIVATE ${options})
+  target_compile_options(${target} PRIVATE ${objects_OPTIONS})
   target_link_libraries(${target} PRIVATE numio_warnings)
-  if(arg_MUSL)
+  if(objects_MUSL)
     numio_use_musl(${target})
   endif()
 endfunction()

@@ -8,7 +8,7 @@
 // or across blocks, with the cut after 32 bytes and the put-back of the
 // byte that ends it (read_token). A token of a plain form that ends inside
 // the block is taken whole, at once, by the token kernel that
-// numio/CMakeLists.txt chose for the processor.
+// cmake/kernel.cmake chose for the processor.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

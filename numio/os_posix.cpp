@@ -20,11 +20,6 @@ namespace {
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
 
-// Without a signal handler of ours a read is not interrupted, so a run of
-// EINTR means something is wrong below us: give up and record it rather
-// than spin forever.
-constexpr int interrupted_retries = stalled_write_retries;
-
 // numio's end at exit (detail::end_at_exit), for a program that returns
 // from main or calls exit() without finish: in the image's table of
 // finalizers, which exit() runs, so that a start registers nothing and runs
@@ -49,11 +44,12 @@ void prepare_process() noexcept {
 bool standard_input_available() noexcept { return fcntl(standard_input, F_GETFL) != -1; }
 
 transfer read_input(unsigned char* block, std::size_t size) noexcept {
-    for (int attempt = 0;; ++attempt) {
+    const call_attempt attempt = retry_interrupted([block, size] {
         const ssize_t got = read(standard_input, block, size);
-        if (got >= 0) return {static_cast<std::size_t>(got), 0};
-        if (errno != EINTR || attempt == interrupted_retries) return {0, errno};
-    }
+        if (got >= 0) return call_attempt{static_cast<std::size_t>(got), 0, false};
+        return call_attempt{0, errno, errno == EINTR};
+    });
+    return {attempt.count, attempt.error};
 }
 
 // A closed descriptor is absent; one that fstat cannot describe, or a
@@ -80,8 +76,8 @@ void release_standard_output() noexcept { (void)close(standard_output); }
 int write_output(const unsigned char* bytes, std::size_t size) noexcept {
     return complete_write(bytes, size, EIO, [](const unsigned char* rest, std::size_t left) {
         const ssize_t written = write(standard_output, rest, left);
-        if (written >= 0) return write_attempt{static_cast<std::size_t>(written), 0, false};
-        return write_attempt{0, errno, errno == EINTR};
+        if (written >= 0) return call_attempt{static_cast<std::size_t>(written), 0, false};
+        return call_attempt{0, errno, errno == EINTR};
     });
 }
 

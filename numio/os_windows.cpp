@@ -75,9 +75,9 @@ int write_output(const unsigned char* bytes, std::size_t size) noexcept {
         bytes, size, ERROR_WRITE_FAULT, [output](const unsigned char* rest, std::size_t left) {
             DWORD written = 0;
             if (WriteFile(output, rest, request_size(left), &written, nullptr) != 0) {
-                return write_attempt{written, 0, false};
+                return call_attempt{written, 0, false};
             }
-            return write_attempt{0, last_error(), false};
+            return call_attempt{0, last_error(), false};
         });
 }
 

@@ -3,7 +3,7 @@
 # Sourced by bench/run: startup_layouts prints the start-up of the programs
 # as shipped (hardened) beside the layout before hardening, built in a tree
 # of its own, and of the no-library floor as ET_EXEC and as ET_DYN. Uses
-# root, build, repetitions and configure() of bench/run. The pairs run on
+# root, build and repetitions of bench/run. The pairs run on
 # processors NUMIO_BENCH_LAYOUT_CPUS (default 13,14: a shared machine's
 # builds are kept off them).
 # shellcheck disable=SC2154 # build and repetitions are bench/run's
@@ -15,8 +15,8 @@ startup_layouts() {
     echo "bench: the programs are not position-independent here: no layout comparison" >&2
     return 0
   fi
-  configure "$before" -DNUMIO_HARDENED_PROGRAMS=OFF
-  cmake --build "$before" -j8 --target digitsum listmax max3 >/dev/null
+  cmake --preset bench-layout-before >/dev/null
+  cmake --build --preset bench-layout-before >/dev/null
   local pairs=()
   local program
   for program in digitsum listmax max3; do

@@ -8,22 +8,37 @@
 # a fresh shell at the top of the tree, where a failing command fails the
 # test; then every transcript ("$ " and a command, then what it prints),
 # whose output must be what the README shows, CRs aside: a terminal shows
-# CR LF as a line end. The transcript of the Windows programs runs under
-# Wine in .ci/windows.
+# CR LF as a line end.
+#
+# readme_test.sh --wine PREFIX SOURCE_DIR: the transcripts of the Windows
+# programs alone, at the top of SOURCE_DIR itself, whose build/windows holds
+# the ZIP that the windows workflow made; each wine in them is Wine as the
+# tests start it (cmake/toolchains/wine-run.sh), in PREFIX. .ci/windows runs
+# them so.
 set -euo pipefail
+wine_prefix=""
+if [ "${1:-}" = --wine ]; then
+  wine_prefix=$2
+  shift 2
+fi
 source=$(cd "$1" && pwd)
 readme=$source/README.md
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-tree=$scratch/numio
-export HOME=$scratch/home
-mkdir -p "$tree" "$HOME" "$scratch/blocks"
-tar -C "$source" --exclude=./build --exclude=./out --exclude=./.git \
-  --exclude=./CMakeUserPresets.json -cf - . | tar -C "$tree" -xf -
-# Nothing of this machine's own: what the README installs comes first.
-unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH
-export PATH=$HOME/.local/bin:$PATH
+mkdir -p "$scratch/blocks"
+if [ -n "$wine_prefix" ]; then
+  tree=$source
+else
+  tree=$scratch/numio
+  export HOME=$scratch/home
+  mkdir -p "$tree" "$HOME"
+  tar -C "$source" --exclude=./build --exclude=./out --exclude=./.git \
+    --exclude=./CMakeUserPresets.json -cf - . | tar -C "$tree" -xf -
+  # Nothing of this machine's own: what the README installs comes first.
+  unset PKG_CONFIG_PATH CMAKE_PREFIX_PATH
+  export PATH=$HOME/.local/bin:$PATH
+fi
 
 # The fenced blocks, one file each, numbered in order: N.sh, N.transcript,
 # or N.file with the path it is written to in N.path.
@@ -66,6 +81,68 @@ run_logged() {
   return "$status"
 }
 
+# run_transcript FILE: each command in one shell at the top of the tree, in
+# turn; what it prints, without CRs, against the lines that follow it.
+run_transcript() (
+  set +e
+  cd "$tree" || exit 1
+  local command="" expected="" actual line status=0 attempt
+  check() {
+    [ -n "$command" ] || return 0
+    attempt=1
+    while :; do
+      eval "$command" >"$scratch/printed" 2>&1 </dev/null
+      actual=$(tr -d '\r' <"$scratch/printed")
+      # Where Wine starts with its address space at random, a start that
+      # failed to map the shared user data is made again, as for the tests.
+      # shellcheck disable=SC2119 # whether this shell's own start was fixed
+      if [ "$actual" = "$expected" ] || [ -z "$wine_prefix" ] || wine_fixed_space ||
+         ((attempt == 3)) || ! grep -q "$wine_map_failure" "$scratch/printed"; then
+        break
+      fi
+      echo "(Wine failed to map the shared user data: made again)"
+      ((++attempt))
+    done
+    if [ "$actual" != "$expected" ]; then
+      echo "FAIL: \$ $command"
+      echo "printed:"
+      printf '%s\n' "$actual" | cat -A
+      echo "the README shows:"
+      printf '%s\n' "$expected"
+      status=1
+    fi
+  }
+  while IFS= read -r line; do
+    if [[ $line == '$ '* ]]; then
+      check
+      command=${line#\$ }
+      expected=""
+    else
+      expected+="${expected:+$'\n'}$line"
+    fi
+  done <"$1"
+  check
+  exit "$status"
+)
+
+wine_transcript() { grep -q '^\$ .*\bwine ' "$1"; }
+if [ -n "$wine_prefix" ]; then
+  # shellcheck source=cmake/toolchains/wine-settings.sh
+  source "$source/cmake/toolchains/wine-settings.sh"
+  # shellcheck disable=SC2317 # called by the transcripts' commands
+  wine() { sh "$source/cmake/toolchains/wine-run.sh" "$wine_prefix" "$@"; }
+  transcripts=0
+  for block in "$scratch"/blocks/*.transcript; do
+    wine_transcript "$block" || continue
+    transcripts=$((transcripts + 1))
+    run_transcript "$block" || failures=$((failures + 1))
+  done
+  [ "$transcripts" -gt 0 ] || { echo "README.md shows no transcript under Wine"; exit 1; }
+  [ "$failures" -eq 0 ] || exit 1
+  echo "README.md: $transcripts transcripts under Wine, as written"
+  exit 0
+fi
+
 first='cmake --workflow --preset example'
 grep -q "^$first " "$readme" || { echo "README.md no longer shows '$first'"; exit 1; }
 # shellcheck disable=SC2086 # the command's words
@@ -93,40 +170,9 @@ for block in "$scratch"/blocks/*.sh; do
   fi
 done
 
-# run_transcript FILE: each command in one shell at the top of the tree, in
-# turn; what it prints, without CRs, against the lines that follow it.
-run_transcript() (
-  set +e
-  cd "$tree" || exit 1
-  local command="" expected="" actual line status=0
-  check() {
-    [ -n "$command" ] || return 0
-    actual=$(eval "$command" 2>&1 </dev/null | tr -d '\r')
-    if [ "$actual" != "$expected" ]; then
-      echo "FAIL: \$ $command"
-      echo "printed:"
-      printf '%s\n' "$actual" | cat -A
-      echo "the README shows:"
-      printf '%s\n' "$expected"
-      status=1
-    fi
-  }
-  while IFS= read -r line; do
-    if [[ $line == '$ '* ]]; then
-      check
-      command=${line#\$ }
-      expected=""
-    else
-      expected+="${expected:+$'\n'}$line"
-    fi
-  done <"$1"
-  check
-  exit "$status"
-)
-
 transcripts=0
 for block in "$scratch"/blocks/*.transcript; do
-  grep -q '^\$ .*\bwine ' "$block" && continue
+  wine_transcript "$block" && continue
   transcripts=$((transcripts + 1))
   run_transcript "$block" || failures=$((failures + 1))
 done

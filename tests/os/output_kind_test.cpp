@@ -22,20 +22,11 @@
 
 #include "numio/os.h"
 #include "numio/os_posix.h"
+#include "tests/output_kind_name.h"
 
 namespace {
 
 using numio::os::output_kind;
-
-std::string name_of(output_kind kind) {
-    switch (kind) {
-        case output_kind::absent: return "absent";
-        case output_kind::character_device: return "character device";
-        case output_kind::other: return "other";
-        case output_kind::unknown: return "unknown";
-    }
-    return "?";
-}
 
 // ---- every answer of fstat -------------------------------------------------
 
@@ -68,8 +59,7 @@ TEST_P(output_kind_of, IsWhatFstatSaid) {
     EXPECT_EQ(name_of(numio::os::output_kind_of(row.error, row.mode)), name_of(row.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, output_kind_of, ::testing::ValuesIn(answer_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, output_kind_of, ::testing::ValuesIn(answer_rows));
 
 // ---- real descriptors -------------------------------------------------------
 
@@ -169,8 +159,7 @@ TEST_P(standard_output_kind, IsWhatTheDescriptorIs) {
     EXPECT_EQ(name_of(kind), name_of(row.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, standard_output_kind, ::testing::ValuesIn(kind_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptors, standard_output_kind, ::testing::ValuesIn(kind_rows));
 
 // ---- a real block device ------------------------------------------------------
 

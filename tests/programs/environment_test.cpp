@@ -4,6 +4,7 @@
 // arrives on standard output and the exit status.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -75,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Environment,
                                     cases::name_of(std::get<1>(row_info.param).tested);
                          });
 
-// The rows left out here, and why: the test list shows them.
+// The rows left out here, and why, in this test's output (ctest -V, or the
+// test log): a row that this system cannot have is no skipped test, so a
+// skip in a run's summary is always a case that should have run.
 TEST(Environments, LeftOutHere) {
-    std::string left_out;
     for (const environment_row& environment : cases::environments) {
         if (const std::string why = reason_left_out(environment); !why.empty()) {
-            left_out += environment.name + ": " + why + "\n";
+            std::cout << "left out here: " << environment.name << ": " << why << '\n';
         }
     }
-    if (!left_out.empty()) GTEST_SKIP() << left_out;
 }
 
 }  // namespace

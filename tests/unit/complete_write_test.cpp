@@ -14,27 +14,27 @@
 
 namespace {
 
-using numio::os::write_attempt;
+using numio::os::call_attempt;
 
 // Ten different bytes: a resend of any of them shows in what arrived.
 const std::string data = "0123456789";
 
 constexpr int stalled = 1000 + EIO;  // a code no system write gives
 
-write_attempt took(std::size_t count) { return {count, 0, false}; }
-const write_attempt interrupted{0, EINTR, true};
-write_attempt failed(int error) { return {0, error, false}; }
+call_attempt took(std::size_t count) { return {count, 0, false}; }
+const call_attempt interrupted{0, EINTR, true};
+call_attempt failed(int error) { return {0, error, false}; }
 
 // Each byte taken only after a run of interruptions, each run shorter than
 // the limit and all of them together longer: what the limit bounds is a run
 // without progress, never the sum over the write.
 constexpr int run_of_interruptions = 300;
-static_assert(run_of_interruptions < numio::os::stalled_write_retries &&
-                  run_of_interruptions * 10 > numio::os::stalled_write_retries,
+static_assert(run_of_interruptions < numio::os::interrupted_call_retries &&
+                  run_of_interruptions * 10 > numio::os::interrupted_call_retries,
               "ten runs of interruptions, one a byte of data");
 
-std::vector<write_attempt> each_byte_after_interruptions() {
-    std::vector<write_attempt> steps;
+std::vector<call_attempt> each_byte_after_interruptions() {
+    std::vector<call_attempt> steps;
     for (std::size_t byte = 0; byte < data.size(); ++byte) {
         steps.insert(steps.end(), std::size_t{run_of_interruptions}, interrupted);
         steps.push_back(took(1));
@@ -44,7 +44,7 @@ std::vector<write_attempt> each_byte_after_interruptions() {
 
 struct script_row {
     const char* name;
-    std::vector<write_attempt> steps;  // the last one repeats once they run out
+    std::vector<call_attempt> steps;  // the last one repeats once they run out
     int result;
     std::size_t sent;  // how many of the bytes arrive
 };
@@ -55,7 +55,7 @@ const script_row script_rows[] = {
     {"TakenWhole", {took(10)}, 0, 10},
     {"PartialThenTheRest", {took(3), took(7)}, 0, 10},
     {"PartialsOfVariousSizes", {took(1), took(4), took(2), took(3)}, 0, 10},
-    {"OneByteAtATime", std::vector<write_attempt>(10, took(1)), 0, 10},
+    {"OneByteAtATime", std::vector<call_attempt>(10, took(1)), 0, 10},
     {"AllButTheLastByteFirst", {took(9), took(1)}, 0, 10},
     {"InterruptedFirst", {interrupted, took(10)}, 0, 10},
     {"InterruptedBetweenPartials", {took(4), interrupted, interrupted, took(6)}, 0, 10},
@@ -85,7 +85,7 @@ TEST_P(complete_write, SendsEachByteOnceInOrderUntilDoneOrFailed) {
             if (rest != bytes + arrived.size() || left != data.size() - arrived.size()) {
                 resumed_right = false;
             }
-            const write_attempt step = row.steps[std::min(calls, row.steps.size() - 1)];
+            const call_attempt step = row.steps[std::min(calls, row.steps.size() - 1)];
             ++calls;
             arrived.append(reinterpret_cast<const char*>(rest), step.count);
             return step;
@@ -97,12 +97,13 @@ TEST_P(complete_write, SendsEachByteOnceInOrderUntilDoneOrFailed) {
         EXPECT_EQ(calls, row.steps.size()) << "calls after the end of the script";
     } else {
         // Given up after a bounded run of calls that made no progress.
-        EXPECT_LE(calls, row.steps.size() + numio::os::stalled_write_retries);
+        const int limit = row.result == EINTR ? numio::os::interrupted_call_retries
+                                              : numio::os::stalled_write_retries;
+        EXPECT_LE(calls, row.steps.size() + static_cast<std::size_t>(limit));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, complete_write, ::testing::ValuesIn(script_rows),
-                         [](const auto& row_info) { return std::string(row_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, complete_write, ::testing::ValuesIn(script_rows));
 
 TEST(complete_write_nothing, MakesNoCall) {
     bool called = false;

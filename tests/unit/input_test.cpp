@@ -43,9 +43,8 @@ struct input_script {
     bool ended;
 };
 
+// A script by its name: the test list names each case so.
 void PrintTo(const input_script& script, std::ostream* out) { *out << script.name; }
-
-std::string name_of(const ::testing::TestParamInfo<input_script>& info) { return info.param.name; }
 
 std::string zeros(std::size_t count) { return std::string(count, '0'); }
 std::string spaces(std::size_t count) { return std::string(count, ' '); }
@@ -308,12 +307,11 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
     EXPECT_EQ(fake::os().input_opens, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts), name_of);
-INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts), name_of);
+INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts));
+INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_scripts));
 INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
-                         ::testing::ValuesIn(delimiter_after_token_scripts()), name_of);
-INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts),
-                         name_of);
+                         ::testing::ValuesIn(delimiter_after_token_scripts()));
+INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts));
 
 // Every token of the table through read_integer, wherever the blocks cut
 // it: the value written in the table, or 106.

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_error_row{"GivenAddress", 5, 0x1234ABCD, "Runtime error   5 at 1234ABCD"},
         run_error_row{"AddressZero", 5, 0, "Runtime error   5 at 00000001"},
         run_error_row{"AddressZeroLargestNumber", 255, 0, "Runtime error 255 at 00000001"},
-        run_error_row{"AddressZeroNumberZero", 0, 0, "Runtime error   0 at 00000001"}),
-    [](const auto& row_info) { return std::string(row_info.param.name); });
+        run_error_row{"AddressZeroNumberZero", 0, 0, "Runtime error   0 at 00000001"}));
 
 TEST_F(runtime, FinishWritesTheBufferInOneWriteAndExits0) {
     numio::write_integer(12);

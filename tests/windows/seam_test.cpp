@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "numio/os.h"
+#include "tests/output_kind_name.h"
 
 extern "C" const IMAGE_DOS_HEADER __ImageBase;  // NOLINT(bugprone-reserved-identifier)
 
@@ -74,16 +75,6 @@ class seam : public ::testing::Test {
     HANDLE saved_output_ = GetStdHandle(STD_OUTPUT_HANDLE);
     std::vector<HANDLE> opened_;
 };
-
-std::string name_of(output_kind kind) {
-    switch (kind) {
-        case output_kind::absent: return "absent";
-        case output_kind::character_device: return "character device";
-        case output_kind::other: return "other";
-        case output_kind::unknown: return "unknown";
-    }
-    return "?";
-}
 
 TEST_F(seam, StandardOutputKinds) {
     const struct {
