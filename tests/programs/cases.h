@@ -91,6 +91,12 @@ inline const std::vector<row> rows = {
     // the input ends only where the byte stands.
     {program::listmax, "ZeroBeforeAnEndByteLaterInTheBlock", "3\n0 5\x1a", "5"},
     {program::listmax, "BadCount", "abc\n1 2\n", "", 106},
+    // The count's line is skipped before the count is checked, whatever
+    // follows on it.
+    {program::listmax, "BadCountWithValuesOnItsLine", "abc 1 2\r\n5 6\r\n", "", 106},
+    {program::listmax, "BadCountWithValuesAndNoLineEnd", "abc 1 2", "", 106},
+    {program::listmax, "BadCountLineAcrossBlocks", "abc" + std::string(130, ' ') + "\n1 2", "",
+     106},
     {program::listmax, "CountOutOfRange", "2147483648\n1 2\n", "", 106},
     {program::listmax, "FirstFailingValueStops", "3\n1 x 3\n", "", 106},
     {program::listmax, "BadLastValue", "2\nx", "", 106},
