@@ -44,9 +44,11 @@ case $name in
     { printf '100\n'; for i in $(seq 1 100); do printf -- '-%d ' $((i * 7)); done; } >"$work/in.across"
     # An invalid count whose line runs into the next block: the line is
     # skipped before the count is checked, so a failed read there is what
-    # the check reports, not the count's 106.
+    # the check reports, not the count's 106. The sweep only fails the
+    # reads that the program makes; the pinned runs hold it to the second.
     { printf 'abc'; spaces 130; printf '\n1 2'; } >"$work/in.skipped"
     reads_replace_106=in.skipped
+    pinned=("in.skipped read:error=EIO:when=2 5" "in.skipped read:error=EAGAIN:when=2+ 11")
     sites=4 ;;
   max3)
     printf '1 2 3\n' >"$work/in.valid"
@@ -66,8 +68,10 @@ case $output in
 esac
 
 declare -A errno=([EIO]=5 [EBADF]=9 [ENOSPC]=28 [EPIPE]=32 [EINTR]=4 [EAGAIN]=11)
-# Inputs whose every failed read must be reported with its own code.
+# Inputs whose every failed read must be reported with its own code, and
+# runs whose status is fixed: input, injection, status.
 reads_replace_106=${reads_replace_106:-}
+[ -v pinned ] || pinned=()
 
 failures=0
 runs=0
@@ -217,6 +221,16 @@ for input in "$work"/in.*; do
       done
     done
   done
+done
+
+for entry in "${pinned[@]}"; do
+  read -r input_name injection expected <<<"$entry"
+  input=$work/$input_name
+  run "$injection"
+  ((++runs))
+  if ((status != expected)) || [ "${summary[report_number]}" != "$expected" ]; then
+    fail "exit status $status, report ${summary[report_number]}, expected $expected"
+  fi
 done
 
 if ((${#addresses[@]} > sites)); then
