@@ -356,6 +356,9 @@ class value_check {
     void check() {
         for (block_of_tokens& tokens : blocks_)
             tokens.check();
+        // What the scripted platform notes of every request, for the unit
+        // tests, would grow with every block here.
+        fake::os().read_sizes.clear();
         if (!parts.write) return;
         if (const int error = numio::detail::flush_output(); error != 0 || pending_code() != 0) {
             ++failures;
