@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Every 32-bit value, or a slice of them, as tokens: each value's decimal
-// form bare, after "+" and after "-", each pattern's hexadecimal form after
-// "$" and after "-$", and for every value one of the other prefixes or
-// leading zeros. Each token, followed by a delimiter, goes through the
-// conversion, the token kernel that this executable is built with (one
-// executable a kernel, the kernel's folder on its include path) and
-// read_integer over the scripted platform, packed many to a 128-byte block.
-// What each must give is what std::from_chars reads from the digits, with
-// the sign and the negation modulo 2^32 applied here. write_integer's text
-// for each value is held to std::to_chars.
+// Every 32-bit value, or a slice of them, as tokens: every int32 value in
+// decimal, unsigned and after "+" (0 to 2^31 - 1) and after "-" (0 to
+// 2^31), and a slice of the larger magnitudes, which do not convert; every
+// 32-bit pattern in hexadecimal after "$" and after "-$", the digits of
+// either case; and every fourth value with one of the other prefixes or
+// leading zeros, in turn. Each token, followed by a delimiter, goes
+// through the conversion and through every token kernel that the processor
+// runs (kernels.h, made by CMakeLists.txt), packed many to a block laid out
+// as the input stream keeps it; every eighth block goes through
+// read_integer over the scripted platform too. What each token must give
+// is what std::from_chars reads from its digits, with the sign and the
+// negation modulo 2^32 applied here. write_integer's text for each value is
+// held to std::to_chars.
 //
-//   numio_exhaustive_<kernel> [VALUES]
+//   numio_exhaustive [all | VALUES] [PARTS]
 //
-// VALUES is "all" (2^32, the default) or how many values a slice takes:
-// spread over the whole range, with both ends, every power of two and of
-// ten and their neighbours. The work is shared among processes, one for
-// each processor that this process may run on: numio keeps one input and
-// one output per process, and so does the scripted platform.
+// VALUES: how many values a slice takes, in runs of 256 spread over the
+// range, with both ends, every power of two and of ten and their
+// neighbours; "all" (the default) takes every value in order. PARTS, for a
+// look at one of them: the words conversion, kernel, read and write that
+// are to run (all of them by default). The work is shared among processes,
+// one for each processor that this process may run on: numio keeps one
+// input and one output a process, and so does the scripted platform.
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,8 +123,8 @@ std::int32_t hexadecimal_value(std::uint32_t bits, bool negative) {
 // delimiter after each; once full, every token goes through the conversion
 // and every kernel where it lies, and every read_every-th block, delivered
 // by one request, through read_integer (with the build's kernel): the
-// input path around the kernel and the conversion costs more a token than
-// both, and the unit tests hold it to every placement.
+// input path costs more a token than the kernels and the conversion
+// together, and the unit tests hold it to every placement.
 constexpr unsigned read_every = 8;
 
 class block_of_tokens {
@@ -130,8 +135,8 @@ class block_of_tokens {
     // optional sign, then 1 to 10 decimal digits, or "$", "x" or "X" and 1
     // to 8 hexadecimal digits); a kernel may decline the others.
     // The prefix and the digits come from arrays of at least 8 and 16
-    // bytes: copied whole past the block's end, into its back margin, and
-    // then overwritten, they cost two stores.
+    // bytes, copied whole: what lands past the token, at most into the
+    // block's back margin, the next token overwrites. Two stores a token.
     void add(std::string_view prefix, std::string_view digits, std::optional<std::int32_t> expected,
              bool must_take) {
         const std::size_t size = prefix.size() + digits.size();
