@@ -61,7 +61,7 @@ inline const std::vector<row> rows = {
     {program::digitsum, "Letters", "abc", "", 106},
     {program::digitsum, "TrailingLetters", "12abc", "", 106},
     {program::digitsum, "OutOfRange", "2147483648", "", 106},
-    {program::digitsum, "HashIsNoPrefix", "#10", "", 106},
+    {program::digitsum, "HashIsNoPrefix", "#10\r\n", "", 106},
 
     {program::listmax, "ValuesOnTheNextLine", "3\r\n4 -2 9\r\n", "9"},
     {program::listmax, "ValuesOnSeveralLines", "3\n4\n-2\n9\n", "9"},
