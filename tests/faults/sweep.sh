@@ -4,7 +4,9 @@
 # a handful of inputs, the N-th read, write, fcntl and fstat for every N up
 # to what a clean run makes, plus one, once transient (when=N) and once
 # persistent (when=N+), with several error codes. Every run must end as the
-# rules say, whatever was failed.
+# rules say, whatever was failed. EAGAIN is what a read whose time ran out
+# gives on a socket, and a write to a full non-blocking pipe: recorded as it
+# is, and unlike EINTR never retried.
 #
 #   sweep.sh STRACE PROGRAM OUTPUT WORK
 #
@@ -40,6 +42,13 @@ case $name in
     printf '3\n5\x1a9\n' >"$work/in.ended"
     printf '2 junk\n5 7' >"$work/in.unended"
     { printf '100\n'; for i in $(seq 1 100); do printf -- '-%d ' $((i * 7)); done; } >"$work/in.across"
+    # An invalid count whose line runs into the next block: the line is
+    # skipped before the count is checked, so a failed read there is what
+    # the check reports, not the count's 106. The sweep only fails the
+    # reads that the program makes; the pinned runs hold it to the second.
+    { printf 'abc'; spaces 130; printf '\n1 2'; } >"$work/in.skipped"
+    reads_replace_106=in.skipped
+    pinned=("in.skipped read:error=EIO:when=2 5" "in.skipped read:error=EAGAIN:when=2+ 11")
     sites=4 ;;
   max3)
     printf '1 2 3\n' >"$work/in.valid"
@@ -58,7 +67,11 @@ case $output in
   *) echo "unknown output $output"; exit 1 ;;
 esac
 
-declare -A errno=([EIO]=5 [EBADF]=9 [ENOSPC]=28 [EPIPE]=32 [EINTR]=4)
+declare -A errno=([EIO]=5 [EBADF]=9 [ENOSPC]=28 [EPIPE]=32 [EINTR]=4 [EAGAIN]=11)
+# Inputs whose every failed read must be reported with its own code, and
+# runs whose status is fixed: input, injection, status.
+reads_replace_106=${reads_replace_106:-}
+[ -v pinned ] || pinned=()
 
 failures=0
 runs=0
@@ -121,7 +134,7 @@ for input in "$work"/in.*; do
   fi
 
   # Each system call with the errors it can give here.
-  plan=("read EIO EBADF ENOSPC EPIPE EINTR" "write EIO EBADF ENOSPC EPIPE EINTR"
+  plan=("read EIO EBADF ENOSPC EPIPE EINTR EAGAIN" "write EIO EBADF ENOSPC EPIPE EINTR EAGAIN"
         "$fcntl EBADF" "$fstat EBADF EIO")
   for entry in "${plan[@]}"; do
     read -r call codes <<<"$entry"
@@ -192,8 +205,12 @@ for input in "$work"/in.*; do
               fcntl*) allowed="104 106" ;;
               *) allowed=105 ;;
             esac
-            # 106 only where an invalid token was there to record it.
-            if ((clean_status == 0)); then allowed=${allowed%% *}; fi
+            # 106 only where an invalid token was there to record it, and
+            # not where a failed read comes after it.
+            if ((clean_status == 0)) ||
+               { [ "$call" = read ] && [ "$(basename "$input")" = "$reads_replace_106" ]; }; then
+              allowed=${allowed%% *}
+            fi
             case " $allowed " in
               *" $status "*) expected=$status ;;
               *) expected="one of $allowed" ;;
@@ -204,6 +221,16 @@ for input in "$work"/in.*; do
       done
     done
   done
+done
+
+for entry in "${pinned[@]}"; do
+  read -r input_name injection expected <<<"$entry"
+  input=$work/$input_name
+  run "$injection"
+  ((++runs))
+  if ((status != expected)) || [ "${summary[report_number]}" != "$expected" ]; then
+    fail "exit status $status, report ${summary[report_number]}, expected $expected"
+  fi
 done
 
 if ((${#addresses[@]} > sites)); then

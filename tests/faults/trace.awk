@@ -11,7 +11,8 @@
 # Rules that hold for any run: input is read from descriptor 0 only, in
 # requests of 1 to 128 bytes, and never again after the end of data or after
 # a block holding the end-of-input byte; only descriptor 1 is written; the
-# report comes once, after all other output, and is followed by its CR LF.
+# report comes once, after all other output, and is followed by its CR LF;
+# a write that failed with anything but EINTR is not made again.
 
 function hex_of(text) {
     gsub(/\\x/, "", text)
@@ -71,6 +72,7 @@ BEGIN {
     reports = 0
     ended = ""
     last_interrupted = 0
+    last_failed = ""
     for (i = 1; i < 256; ++i) character[sprintf("%02x", i)] = sprintf("%c", i)
 }
 
@@ -108,6 +110,9 @@ name == "read" {
 name == "write" {
     if (descriptor($0) != 1) violation("a write to descriptor " descriptor($0))
     hex = string_argument($0)
+    if (last_failed != "" && hex == last_failed_hex) violation("a write tried again after " last_failed)
+    last_failed = error != "" && error != "EINTR" ? error : ""
+    last_failed_hex = hex
     written = result + 0 > 0 ? substr(hex, 1, 2 * result) : ""
     all = all written
     if (length(hex) == 60 && substr(hex, 1, 28) == report_head) {

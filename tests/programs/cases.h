@@ -61,6 +61,7 @@ inline const std::vector<row> rows = {
     {program::digitsum, "Letters", "abc", "", 106},
     {program::digitsum, "TrailingLetters", "12abc", "", 106},
     {program::digitsum, "OutOfRange", "2147483648", "", 106},
+    {program::digitsum, "HashIsNoPrefix", "#10\r\n", "", 106},
 
     {program::listmax, "ValuesOnTheNextLine", "3\r\n4 -2 9\r\n", "9"},
     {program::listmax, "ValuesOnSeveralLines", "3\n4\n-2\n9\n", "9"},
@@ -91,9 +92,16 @@ inline const std::vector<row> rows = {
     // the input ends only where the byte stands.
     {program::listmax, "ZeroBeforeAnEndByteLaterInTheBlock", "3\n0 5\x1a", "5"},
     {program::listmax, "BadCount", "abc\n1 2\n", "", 106},
+    // The count's line is skipped before the count is checked, whatever
+    // follows on it.
+    {program::listmax, "BadCountWithValuesOnItsLine", "abc 1 2\r\n5 6\r\n", "", 106},
+    {program::listmax, "BadCountWithValuesAndNoLineEnd", "abc 1 2", "", 106},
+    {program::listmax, "BadCountLineAcrossBlocks", "abc" + std::string(130, ' ') + "\n1 2", "",
+     106},
     {program::listmax, "CountOutOfRange", "2147483648\n1 2\n", "", 106},
     {program::listmax, "FirstFailingValueStops", "3\n1 x 3\n", "", 106},
     {program::listmax, "BadLastValue", "2\nx", "", 106},
+    {program::listmax, "HashIsNoPrefix", "3\n#7F 5 -#10\n", "", 106},
     // Once the input has ended only zeros can follow: a count of 2147483647
     // must cost the bytes read, not two billion reads.
     {program::listmax, "HugeCount", "2147483647\r\n5 -3\r\n", "5"},

@@ -42,6 +42,32 @@ TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
     EXPECT_FALSE(listmax.feed("2 3 4\r\n")) << "the values after the bad one found a reader";
 }
 
+// The count is checked once its line has been skipped: a bad count shows
+// nothing while the rest of its line may still come, and is reported when
+// the line ends, or the input.
+TEST(ListmaxOnAnOpenPipe, HoldsABadCountUntilItsLineEnds) {
+    harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
+    EXPECT_EQ(listmax.output_within(300ms), "");
+    EXPECT_TRUE(listmax.running());
+    ASSERT_TRUE(listmax.feed(" 3\r"));
+    EXPECT_EQ(listmax.output_within(200ms), "");
+    EXPECT_TRUE(listmax.running());
+    ASSERT_TRUE(listmax.feed("\n"));
+    const runner::outcome result = listmax.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+}
+
+TEST(ListmaxOnAnOpenPipe, HoldsABadCountWithoutLineEndUntilTheInputEnds) {
+    harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
+    EXPECT_EQ(listmax.output_within(300ms), "");
+    EXPECT_TRUE(listmax.running());
+    listmax.close_input();
+    const runner::outcome result = listmax.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+}
+
 // The one check comes after the third read: a bad first token shows nothing
 // while the program waits for two more tokens or the end of input.
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {

@@ -111,6 +111,16 @@ const input_script read_scripts[] = {
      {read(12, 1), read(0, 1), skip(1), read(0, 1)},
      0,
      true},
+    // The byte that ends the token was fetched to find that end: the input
+    // has ended once the token is read, before any further call.
+    {"EndOfInputByteRightAfterAToken", {{"12\x1A"}}, {read(12, 1)}, 0, true},
+    {"EndOfInputByteRightAfterALongToken",
+     {{"-0x" + zeros(20) +
+       "7fff\x1A"
+       "5 "}},
+     {read(-0x7fff, 1)},
+     0,
+     true},
     {"EndOfInputByteAfterDelimiters",
      {{"12 \r\n\x1A"
        " 34 "}},
@@ -318,9 +328,10 @@ INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_ed
 class placed_token : public ::testing::TestWithParam<token_row> {
   protected:
     // Reads the token from the scripted steps, after the given number of
-    // tokens 0 in front of it.
+    // tokens 0 in front of it; ended is what input_ended() says right after
+    // the token, before any further fetch, where a placement fixes it.
     void expect_read(std::vector<fake::read_step> steps, std::size_t requests,
-                     std::size_t zeros_before = 0) {
+                     std::size_t zeros_before = 0, std::optional<bool> ended = std::nullopt) {
         const token_row& row = GetParam();
         start_numio();
         fake::os().reads.assign(steps.begin(), steps.end());
@@ -334,6 +345,9 @@ class placed_token : public ::testing::TestWithParam<token_row> {
             EXPECT_EQ(pending_code(), 106);
         }
         EXPECT_EQ(fake::os().read_sizes.size(), requests);
+        if (ended) {
+            EXPECT_EQ(numio::input_ended(), *ended);
+        }
         EXPECT_EQ(numio::read_integer(), 0);  // nothing of the token is left over
         EXPECT_TRUE(numio::input_ended());
         EXPECT_EQ(fake::os().reads_after_end, 0);
@@ -345,7 +359,7 @@ TEST_P(placed_token, GivesItsValueWhereverTheBlocksCutIt) {
     const bool full = token.size() == 32;  // then no request to find its end
     {
         SCOPED_TRACE("inside a block");
-        expect_read({{" \r\n" + token + "\n"}}, 1);
+        expect_read({{" \r\n" + token + "\n"}}, 1, 0, false);
     }
     {
         // The first token of a block is read where the block is fetched,
@@ -356,11 +370,11 @@ TEST_P(placed_token, GivesItsValueWhereverTheBlocksCutIt) {
     {
         // No delimiter after it: no kernel takes it.
         SCOPED_TRACE("ended by 0x1A inside a block");
-        expect_read({{" \r\n" + token + "\x1A" + "5 "}}, 1);
+        expect_read({{" \r\n" + token + "\x1A" + "5 "}}, 1, 0, !full);
     }
     {
         SCOPED_TRACE("last in the data");
-        expect_read({{token}}, full ? 1 : 2);
+        expect_read({{token}}, full ? 1 : 2, 0, !full);
     }
     for (std::size_t split = 0; split <= token.size(); ++split) {
         SCOPED_TRACE("split after byte " + std::to_string(split));

@@ -145,8 +145,12 @@ std::vector<placement> window_placements() {
         const char* prefix;
         bool hexadecimal;
     };
-    const form forms[] = {{"", false},  {"-", false}, {"+", false}, {"$", true}, {"-$", true},
-                          {"+$", true}, {"x", true},  {"-x", true}, {"X", true}, {"-X", true}};
+    // The last ones have punctuation where a prefix or a sign stands: no
+    // kernel may take them.
+    const form forms[] = {{"", false},  {"-", false}, {"+", false}, {"$", true},  {"-$", true},
+                          {"+$", true}, {"x", true},  {"-x", true}, {"X", true},  {"-X", true},
+                          {"#", true},  {"-#", true}, {"%", true},  {"&", false}, {"*", false},
+                          {"=", false}, {"y", true},  {"+@", true}, {"$-", true}, {"x+", true}};
     const std::string after[] = {" ",    "\n", "\r", std::string(1, '\0'), "\t", "\x1A", "\x80",
                                  "\xFF", "a",  "."};
     std::vector<placement> placements;

@@ -8,14 +8,18 @@
 # (Wine's own messages apart) and its status are left beside its input.
 # Then the column's tests, COLUMN_TESTS, check what the runs left.
 #
-#   shell_runs.sh WINE_RUN PREFIX LIST_EXE COLUMN_TESTS PROGRAMS_DIR WORK COLUMN
+#   shell_runs.sh WINE_RUN PREFIX LIST_EXE COLUMN_TESTS PROGRAMS_DIR WORK COLUMN LINE_EXE
+#
+# At a terminal, LINE_EXE (console_line.cpp) is run too: the line that
+# end_line writes must be on the console's screen while the program still
+# waits for input.
 #
 # WINE_RUN is the toolchain's wine-run.sh, whose settings every Wine here
 # starts with. The runs go to a directory of their own, WORK.XXXXXX, made
 # afresh and removed when the tests pass, so that runs side by side never
 # share one; a failed run's directory is kept and named.
 set -eu
-wine_run=$1 prefix=$2 list=$3 column_tests=$4 programs=$5 column=$7
+wine_run=$1 prefix=$2 list=$3 column_tests=$4 programs=$5 column=$7 line_program=${8:-}
 # shellcheck source=cmake/toolchains/wine-settings.sh
 . "$(dirname "$wine_run")/wine-settings.sh"
 
@@ -192,6 +196,67 @@ while read -r key program from to; do
 done <"$dir/runs"
 echo "shell_runs.sh: $made runs of Wine $( [ "$column" = console ] && echo at a terminal || echo from a shell)"
 
+# The console is written out line by line, as a terminal is: LINE_EXE's
+# first line is on the screen while it waits for a typed one, before any
+# key is typed; buffered as a file is, it would come only as the program
+# ends. The first line is looked for for as long as a run may take.
+line_failure=""
+line_run() {
+  key=line-before-input
+  line_failure=""
+  rm -f "$dir/$key.status" "$dir/$key.ready" "$dir/$key.keys" "$dir/$key.screen"
+  cat >"$dir/$key.sh" <<EOT
+stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
+status=0
+$start wine '$line_program' 2>'$dir/$key.stderr' || status=\$?
+echo "\$status" >'$dir/$key.status'
+printf '[ended]'
+EOT
+  mkfifo "$dir/$key.keys"
+  SHELL=/bin/sh timeout -k 5 "$limit" script -q -e -c "sh '$dir/$key.sh'" /dev/null \
+    <"$dir/$key.keys" >"$dir/$key.screen" 3>&- 4>&- &
+  terminal=$!
+  exec 4>"$dir/$key.keys"
+  waited=0
+  while ! grep -q -- '-123456789' "$dir/$key.screen" 2>/dev/null; do
+    if [ -e "$dir/$key.status" ] || ! kill -0 "$terminal" 2>/dev/null ||
+       [ "$waited" -ge $((limit * 10)) ]; then
+      line_failure="the line written at end_line was not on the console while the program waited"
+      break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if [ -z "$line_failure" ] && [ -e "$dir/$key.status" ]; then
+    line_failure="the program ended before a line was typed"
+  fi
+  printf '5\r' >&4
+  wait "$terminal" || true
+  exec 4>&-
+  if [ -z "$line_failure" ] && [ "$(cat "$dir/$key.status" 2>/dev/null)" != 0 ]; then
+    line_failure="the program's status was $(cat "$dir/$key.status" 2>/dev/null || echo missing)"
+  fi
+}
+if [ "$column" = console ] && [ -n "$line_program" ]; then
+  attempt=1
+  while :; do
+    line_run
+    recognised=$loader_failure
+    [ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
+    if [ -z "$line_failure" ] || [ "$attempt" -ge 3 ] ||
+       ! grep -Eq "$recognised" "$dir/$key.stderr" 2>/dev/null; then
+      break
+    fi
+    attempt=$((attempt + 1))
+  done
+  if [ -n "$line_failure" ]; then
+    echo "shell_runs.sh: FAIL console line before input: $line_failure; the screen:" \
+         "$(od -c "$dir/$key.screen" | head -n 8)"
+  else
+    echo "shell_runs.sh: the console showed the line while the program waited for input"
+  fi
+fi
+
 # The column's tests, run as the emulator runs every Windows test, from
 # the folder of the runs' directory.
 exec 3>&-
@@ -200,5 +265,6 @@ holder=""
 status=0
 (cd "$(dirname "$dir")" && NUMIO_SHELL_RUNS=$(basename "$dir") &&
    export NUMIO_SHELL_RUNS && exec sh "$wine_run" "$prefix" "$column_tests") || status=$?
+[ -z "$line_failure" ] || status=1
 [ "$status" -ne 0 ] || passed=yes
 exit "$status"
