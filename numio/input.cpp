@@ -69,37 +69,42 @@ unsigned char* block() noexcept { return in.area + front_margin; }
 // bytes may go on with a token of the last block, which the path of before
 // is taking: it settles the bounds past that token.
 void cut_bounds() noexcept {
-    const std::uint64_t first = ~detail::delimiter_bits(block());
-    const std::uint64_t second = ~detail::delimiter_bits(block() + 64);
-    bounds =
-        token_bounds{block(), first & ~(first << 1U), second & ~((second << 1U) | (first >> 63U))};
+    if constexpr (detail::cuts_token_bounds) {
+        const std::uint64_t first = ~detail::delimiter_bits(block());
+        const std::uint64_t second = ~detail::delimiter_bits(block() + 64);
+        bounds = token_bounds{block(), first & ~(first << 1U),
+                              second & ~((second << 1U) | (first >> 63U))};
+    }
 }
 
 // The bounds once the path of before has moved next: nothing before next,
 // and next itself when it is no delimiter: inside a token, which a cut
 // after 32 bytes leaves there, or at a 0x1A after one.
 void settle_bounds() noexcept {
-    const unsigned char* const from = in.next;
-    if (in.ended || from < block() || from >= in.end) {
-        bounds = token_bounds{};
-        return;
+    if constexpr (detail::cuts_token_bounds) {
+        const unsigned char* const from = in.next;
+        if (in.ended || from < block() || from >= in.end) {
+            bounds = token_bounds{};
+            return;
+        }
+        std::uint64_t low = bounds.later;
+        std::uint64_t high = bounds.starts;
+        if (bounds.base == block()) {
+            low = bounds.starts;
+            high = bounds.later;
+        } else if (bounds.base == nullptr) {
+            return;
+        }
+        auto at = static_cast<unsigned>(from - block());
+        const std::uint64_t inside = is_delimiter(*from) ? 0 : 1;
+        if (at < 64) {
+            bounds =
+                token_bounds{block(), (low & (~std::uint64_t{0} << at)) | (inside << at), high};
+            return;
+        }
+        at -= 64;
+        bounds = token_bounds{block() + 64, (high & (~std::uint64_t{0} << at)) | (inside << at), 0};
     }
-    std::uint64_t low = bounds.later;
-    std::uint64_t high = bounds.starts;
-    if (bounds.base == block()) {
-        low = bounds.starts;
-        high = bounds.later;
-    } else if (bounds.base == nullptr) {
-        return;
-    }
-    auto at = static_cast<unsigned>(from - block());
-    const std::uint64_t inside = is_delimiter(*from) ? 0 : 1;
-    if (at < 64) {
-        bounds = token_bounds{block(), (low & (~std::uint64_t{0} << at)) | (inside << at), high};
-        return;
-    }
-    at -= 64;
-    bounds = token_bounds{block() + 64, (high & (~std::uint64_t{0} << at)) | (inside << at), 0};
 }
 
 // The one request for input, and the one place that puts the copy of 0x1A
@@ -122,7 +127,7 @@ bool refill() noexcept {
         in.ended = true;
         return false;
     }
-    if constexpr (detail::cuts_token_bounds) cut_bounds();
+    cut_bounds();
     return true;
 }
 
@@ -252,7 +257,7 @@ std::int32_t read_integer_today(bool tried) noexcept {
 // call, it would cost every read a saved register.
 [[gnu::noinline]] std::int32_t read_integer_slowly(bool tried) noexcept {
     const std::int32_t value = read_integer_today(tried);
-    if constexpr (detail::cuts_token_bounds) settle_bounds();
+    settle_bounds();
     return value;
 }
 
@@ -306,7 +311,7 @@ void skip_line() {
             break;
         }
     }
-    if constexpr (detail::cuts_token_bounds) settle_bounds();
+    settle_bounds();
 }
 
 }  // namespace numio
