@@ -53,12 +53,76 @@ constexpr input_stream initial_input(const input_stream& self) noexcept {
 // In that state from the load on: a read before start() is a first read.
 constinit input_stream in = initial_input(in);
 
+// Where the next tokens of the block start, found for the whole block when
+// it arrives, so that finding a token waits for nothing of the last: bit i
+// of starts stands for base + i, and later, when base is the block's first
+// byte, holds the bits of the 64 bytes after. The lowest bit stands where
+// the skip of delimiters from next would stop: at the next token, at a
+// 0x1A, or at the copy of 0x1A after the block's bytes; the kernel
+// declines all but a plain token, so that the path of before decides
+// there, and no bit past such a place is ever used. All zero, nothing is
+// known and the path of before finds the next token.
+struct token_bounds {
+    const unsigned char* base;
+    std::uint64_t starts;
+    std::uint64_t later;
+};
+
+constinit token_bounds bounds{};
+
 unsigned char* block() noexcept { return in.area + front_margin; }
+
+// The bounds of a block just delivered: a bit where a run of bytes that
+// are no delimiters starts. 0x1A is no delimiter, so a bit stands at it or
+// at a token that it ends, which the kernel declines, and the path of
+// before finds the end of input there; so for the copy of 0x1A after the
+// block's bytes, before any byte left from an earlier block. The first
+// bytes may go on with a token of the last block, which the path of before
+// is taking: it settles the bounds past that token.
+void cut_bounds() noexcept {
+    if constexpr (detail::cuts_token_bounds) {
+        const std::uint64_t first = ~detail::delimiter_bits(block());
+        const std::uint64_t second = ~detail::delimiter_bits(block() + 64);
+        bounds = token_bounds{block(), first & ~(first << 1U),
+                              second & ~((second << 1U) | (first >> 63U))};
+    }
+}
+
+// The bounds once the path of before has moved next: nothing before next,
+// and next itself when it is no delimiter: inside a token, which a cut
+// after 32 bytes leaves there, or at a 0x1A after one.
+void settle_bounds() noexcept {
+    if constexpr (detail::cuts_token_bounds) {
+        const unsigned char* const from = in.next;
+        if (in.ended || from < block() || from >= in.end) {
+            bounds = token_bounds{};
+            return;
+        }
+        std::uint64_t low = bounds.later;
+        std::uint64_t high = bounds.starts;
+        if (bounds.base == block()) {
+            low = bounds.starts;
+            high = bounds.later;
+        } else if (bounds.base == nullptr) {
+            return;
+        }
+        auto at = static_cast<unsigned>(from - block());
+        const std::uint64_t inside = is_delimiter(*from) ? 0 : 1;
+        if (at < 64) {
+            bounds =
+                token_bounds{block(), (low & (~std::uint64_t{0} << at)) | (inside << at), high};
+            return;
+        }
+        at -= 64;
+        bounds = token_bounds{block() + 64, (high & (~std::uint64_t{0} << at)) | (inside << at), 0};
+    }
+}
 
 // The one request for input, and the one place that puts the copy of 0x1A
 // after the bytes delivered, where it ends every scan without a test of the
 // block's end. False as for fetch_byte.
 bool refill() noexcept {
+    bounds = token_bounds{};
     const os::transfer got = os::read_input(block(), block_size);
     if (got.error == 0 && got.count != 0) {
         in.next = block();
@@ -74,6 +138,7 @@ bool refill() noexcept {
         in.ended = true;
         return false;
     }
+    cut_bounds();
     return true;
 }
 
@@ -184,30 +249,63 @@ std::int32_t read_token() noexcept {
     return convert(token, size);
 }
 
-// read_integer once the kernel has declined the token after the delimiters
-// at next, or no token is left in the block. Where the token starts is
-// found again: carried over the kernel's call, it would cost every read a
-// saved register.
-[[gnu::noinline]] std::int32_t read_integer_slowly() noexcept {
+// Today's way to the next token: tried gives whether the kernel has already
+// declined the token after the delimiters at next.
+std::int32_t read_integer_today(bool tried) noexcept {
     in.next = skip_delimiters(in.next);
-    if (is_token_byte(*in.next)) return read_token();
+    if (is_token_byte(*in.next)) {
+        if (std::int32_t value = 0; !tried && take_plain(in.next, value)) return value;
+        return read_token();
+    }
     if (!find_token()) return 0;
     // A block just fetched: its first token is the kernel's first.
     if (std::int32_t value = 0; take_plain(in.next, value)) return value;
     return read_token();
 }
 
+// read_integer once the kernel has declined the token after the delimiters
+// at next (tried), or the bounds are used up, or no token is left in the
+// block. Where the token starts is found again: carried over the kernel's
+// call, it would cost every read a saved register.
+[[gnu::noinline]] std::int32_t read_integer_slowly(bool tried) noexcept {
+    const std::int32_t value = read_integer_today(tried);
+    settle_bounds();
+    return value;
+}
+
 }  // namespace
 
-void detail::reset_input() noexcept { in = initial_input(in); }
+void detail::reset_input() noexcept {
+    in = initial_input(in);
+    bounds = token_bounds{};
+}
 
 bool input_ended() noexcept { return in.ended; }
 
 std::int32_t read_integer() {
-    // The common case stays short and calls nothing: a few delimiters, then
-    // a plain token inside the block, which the kernel takes whole.
-    if (std::int32_t value = 0; take_plain(skip_delimiters(in.next), value)) return value;
-    return read_integer_slowly();
+    if constexpr (detail::cuts_token_bounds) {
+        // The common case stays short and calls nothing: the next start
+        // from the bounds, and a plain token there, which the kernel takes
+        // whole.
+        std::uint64_t starts = bounds.starts;
+        if (starts == 0) [[unlikely]] {
+            // On to the second 64 bytes, or to the path of before.
+            starts = bounds.later;
+            if (starts == 0) return read_integer_slowly(false);
+            bounds = token_bounds{bounds.base + 64, starts, 0};
+        }
+        // Taken before the token is looked at: if the kernel declines it,
+        // the slow path settles the bounds past it anyway.
+        bounds.starts = starts & (starts - 1);
+        if (std::int32_t value = 0; take_plain(bounds.base + detail::first_bit(starts), value))
+            return value;
+        return read_integer_slowly(true);
+    } else {
+        // The common case stays short and calls nothing: a few delimiters,
+        // then a plain token inside the block, which the kernel takes whole.
+        if (std::int32_t value = 0; take_plain(skip_delimiters(in.next), value)) return value;
+        return read_integer_slowly(true);
+    }
 }
 
 void skip_line() {
@@ -219,9 +317,10 @@ void skip_line() {
         in.next = p;
         if (*p == line_feed) {
             in.next = p + 1;
-            return;
+            break;
         }
     }
+    settle_bounds();
 }
 
 }  // namespace numio

@@ -60,6 +60,7 @@ struct measured {
     std::optional<reader_figures> reader;  // ours: the input path's part of them
     std::optional<long> peak_kib;          // start-up rows: on the largest input it meets
     const input* peak_on = nullptr;
+    std::optional<long> pace_ns;  // the paced floor: its wait per 128-byte block
 };
 
 struct bench_case {

@@ -41,8 +41,10 @@ void count_instructions(std::span<bench_case> cases, const std::string& dir) {
     std::size_t next = 0;
     for (bench_case& c : cases) {
         // A pipe under callgrind is always full: it would count what the
-        // file's row counts.
-        if (c.what == kind::count || c.how == feed::pipe || !c.runs()) continue;
+        // file's row counts. The paced floor's count is the read floor's
+        // and its wait's.
+        if (c.what == kind::count || c.how == feed::pipe || c.p == &paced_floor || !c.runs())
+            continue;
         const std::string name = dir + "/callgrind_" + std::to_string(next++);
         std::vector<std::string> argv = {"valgrind", "--tool=callgrind",
                                          "--callgrind-out-file=" + name + ".out"};

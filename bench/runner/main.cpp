@@ -3,13 +3,15 @@
 // of ratios. The machine is noisy, so every time is a median of ratios
 // paired within one repetition, never an absolute time.
 //
-//   bench_runner [--portable LISTMAX] [--swar LISTMAX] DIR [REPETITIONS [PARTS]]
+//   bench_runner [--portable LISTMAX] [--swar LISTMAX] [--before LISTMAX] DIR
+//                [REPETITIONS [PARTS]]
 //
 // DIR holds the inputs that bench_generate wrote; PARTS picks among
 // instructions, throughput and startup (all by default). Program paths are
 // compiled in by CMake; an empty path is a program this build has not got.
 // --portable and --swar name listmax as built with that kernel (the option
-// NUMIO_KERNEL), each in a build tree of its own.
+// NUMIO_KERNEL), each in a build tree of its own; --before, listmax as built
+// from the revision that this one is judged against.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +32,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: bench_runner [--portable LISTMAX] [--swar LISTMAX] DIR "
-                 "[REPETITIONS [PARTS]]\n"
+                 "usage: bench_runner [--portable LISTMAX] [--swar LISTMAX] [--before LISTMAX] "
+                 "DIR [REPETITIONS [PARTS]]\n"
                  "PARTS: any of instructions,throughput,startup (default all)\n");
     return 2;
 }
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
             listmax_portable.argv = {argv[at + 1]};
         } else if (option == "--swar") {
             listmax_words.argv = {argv[at + 1]};
+        } else if (option == "--before") {
+            listmax_before.argv = {argv[at + 1]};
         } else {
             break;
         }
@@ -86,7 +90,7 @@ int main(int argc, char** argv) {
     const printing how{dir, repetitions, startup_runs, timed_large, timed_startup, counted};
     print_throughput(cases, how);
     print_startup(cases, how);
-    print_targets(cases, dir);
+    print_targets(cases);
     if (!outputs_right) {
         std::printf("\nSOME OUTPUTS WERE WRONG: see above\n");
         return 1;

@@ -29,11 +29,17 @@ extern program no_library_again;
 extern program empty_musl;
 extern program empty_system;
 extern program read_floor;
+// The read floor at listmax's own pace on the same input, which the runner
+// measures and passes to it before each run.
+extern program paced_floor;
 extern program digitsum;
 extern program listmax;
 extern program max3;
 extern program listmax_portable;
 extern program listmax_words;
+// listmax as built from another revision, the one this one is judged
+// against: bench/run names it on the command line.
+extern program listmax_before;
 extern program scanf_peer;
 extern program iostream_peer;
 extern program awk_peer;

@@ -84,7 +84,10 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
         "fills), medians of %d\npaired runs, both runs of a pair on one processor (the floor's "
         "own rows pair it with itself:\nhow far noise alone moves a ratio); user-space "
         "instructions from callgrind on copies of\n%ld values, and the part of them in %s "
-        "(inclusive, a call a token).\n\n",
+        "(inclusive, a call a token). The paced read floor\nwaits after each read as long as "
+        "listmax takes a block over the floor from the file: through a\npipe it pays what a "
+        "reader as slow as listmax pays for the pipe alone. listmax before is\nthe revision "
+        "named above.\n\n",
         value_count(input_path(dir, decimal)), how.repetitions,
         value_count(small_path(dir, decimal)), reader_function);
     std::printf("  %-*s%24s  |%24s\n", label_width, "", "values of all 32 bits", "mixed lengths");
@@ -144,6 +147,10 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
                         *c.got.seconds, bytes / 1e6, c.in->title,
                         *c.got.seconds * 1e6 / (bytes / 128.0));
         }
+    }
+    for (const bench_case& c : cases) {
+        if (c.how == feed::pipe && c.got.pace_ns)
+            std::printf("paced read floor on %s: %ld ns a block\n", c.in->title, *c.got.pace_ns);
     }
 }
 

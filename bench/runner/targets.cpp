@@ -14,69 +14,66 @@ namespace {
 // What one of ours may take at most: its executable file, and its peak
 // resident memory on the largest input it meets here (under 1 MiB, counted
 // in whole KiB).
-constexpr double image_limit_kib = 64;
+constexpr double image_limit_kib = 26;
 constexpr double memory_limit_kib = 1023;
 
 enum class bound { at_most, under };
 
+// One goal: the figure, the same figure of the build it is judged against
+// where there is one, the goal and whether the figure reaches it.
 void print_target(const std::string& what, std::optional<double> value, double limit, bound how,
-                  const char* unit) {
+                  const char* unit, std::optional<double> before = std::nullopt) {
+    std::printf("  %-62s ", what.c_str());
+    print_cell(value, 8, 3);
+    if (before) {
+        std::printf("  before %6.3f", *before);
+    } else {
+        std::printf("  %13s", "");
+    }
+    const char* goal = how == bound::at_most ? "at most" : "under";
     if (!value) {
-        std::printf("  %-62s %9s      not measured\n", what.c_str(), "-");
+        std::printf("  goal %s %g%s: not measured\n", goal, limit, unit);
         return;
     }
     const bool met = how == bound::at_most ? *value <= limit : *value < limit;
-    const char* words = how == bound::at_most ? (met ? "met, at most" : "MISSED, over")
-                                              : (met ? "met, under" : "MISSED, not under");
-    std::printf("  %-62s %9.3f  %s %g%s\n", what.c_str(), *value, words, limit, unit);
+    std::printf("  goal %s %g%s: %s\n", goal, limit, unit, met ? "reached" : "not yet");
 }
 
 const char* ratio_name(kind what) {
     switch (what) {
-        case kind::large: return ": wall time / floor";
+        case kind::large: return ": time / floor";
         case kind::startup: return ": start-up / no-library floor";
         case kind::count: return ": over count 1";
     }
     return "";
 }
 
-// The kernel for other 64-bit processors, forced on this one, must do with
-// fewer instructions than the portable build on every input: the most, over
-// the inputs, of its instructions over the portable build's.
-std::optional<double> words_over_portable(std::span<const bench_case> cases,
-                                          const std::string& dir) {
-    std::optional<double> most;
-    for (const bench_case& words : cases) {
-        if (words.p != &listmax_words || words.what != kind::large || words.how != feed::file)
-            continue;
-        for (const bench_case& portable : cases) {
-            if (portable.p != &listmax_portable || portable.in != words.in ||
-                portable.how != feed::file)
-                continue;
-            const std::optional<double> w = instructions_per_byte(words, dir);
-            const std::optional<double> p = instructions_per_byte(portable, dir);
-            if (w && p && *p > 0) most = std::max(most.value_or(0), *w / *p);
-        }
+// The same case of the build that this one is judged against, if measured.
+std::optional<double> before_of(std::span<const bench_case> cases, const bench_case& c) {
+    if (c.p != &listmax) return std::nullopt;
+    for (const bench_case& b : cases) {
+        if (b.p == &listmax_before && b.what == c.what && b.in == c.in && b.how == c.how &&
+            b.runs())
+            return b.got.wall;
     }
-    return most;
+    return std::nullopt;
 }
 
 }  // namespace
 
-void print_targets(std::span<const bench_case> cases, const std::string& dir) {
-    std::printf("\nTargets\n");
+void print_targets(std::span<const bench_case> cases) {
+    std::printf(
+        "\nTargets: the goals of the work on the programs, with the figures above. They are not a "
+        "check of\nthe build: a figure short of its goal fails nothing (only a wrong output fails "
+        "the command).\n");
     for (const bench_case& c : cases) {
-        if (!c.runs()) continue;
-        const std::string name = c.row_label() + " on " + c.in->title;
-        if (c.ratio_limit > 0)
-            print_target(name + ratio_name(c.what), c.got.wall, c.ratio_limit, bound::at_most, "");
-        if (c.instructions_limit > 0)
-            print_target(name + ": instructions / byte", instructions_per_byte(c, dir),
-                         c.instructions_limit, bound::at_most, "");
+        if (!c.runs() || c.ratio_limit <= 0) continue;
+        std::string name = c.p->label + " on " + c.in->title;
+        if (c.what == kind::large)
+            name += c.how == feed::pipe ? ", through a pipe" : ", from the file";
+        print_target(name + ratio_name(c.what), c.got.wall, c.ratio_limit, bound::at_most, "",
+                     before_of(cases, c));
     }
-    if (listmax_words.built() && listmax_portable.built())
-        print_target("word kernel / portable build: instructions, the largest ratio",
-                     words_over_portable(cases, dir), 1, bound::under, "");
     for (const bench_case& c : cases) {
         if (c.what != kind::startup || !c.runs() || c.p->what != role::ours) continue;
         print_target(c.p->label + ": executable file, KiB", image_of(*c.p).file_kib,

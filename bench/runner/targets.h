@@ -10,6 +10,6 @@
 
 namespace bench {
 
-void print_targets(std::span<const bench_case> cases, const std::string& dir);
+void print_targets(std::span<const bench_case> cases);
 
 }  // namespace bench

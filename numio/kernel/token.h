@@ -9,6 +9,11 @@
 //
 //   token_scan scan_token(const unsigned char* token)
 //
+// and, for the token starts that the input path may find a block at a
+// time, cuts_token_bounds (whether it does, with this kernel),
+// delimiter_bits (a bit for each delimiter of 64 bytes) and first_bit (the
+// lowest set bit's number).
+//
 // token is the first byte of a token, in the block or carried in front of
 // it. The kernel takes a token of a plain form, when it converts and a
 // delimiter follows it inside the block: where it ends and what it is

@@ -288,6 +288,59 @@ const input_script block_edge_scripts[] = {
      false},
 };
 
+// Where the next tokens start is found for a whole block when it arrives,
+// and the kernel takes the token at the next start: the block's end with
+// bytes of an older block behind it, 0x1A, the two halves of the block, a
+// token that the kernel declines, a cut after 32 bytes, and skip_line must
+// each leave the next start where the skip of delimiters would stop.
+const input_script token_start_scripts[] = {
+    {"ShortBlockAfterAFullOne",
+     {{spaces(120) + "1 2 3 4 "}, {"5 "}},
+     {read(1, 1), read(2, 1), read(3, 1), read(4, 1), read(5, 2), read(0, 3)},
+     0,
+     true},
+    {"EndOfInputByteAfterThirtyTwoBytes",
+     {{zeros(32) + "\x1A\n5 6 "}},
+     {read(0, 1), read(0, 1), read(0, 1)},
+     0,
+     true},
+    {"TokensBetweenEndOfInputBytes",
+     {{"1 \x1A 2 \x1A 3 "}},
+     {read(1, 1), read(0, 1), read(0, 1)},
+     0,
+     true},
+    {"TokensEachSideOfTheBlocksMiddle",
+     {{spaces(60) + "1 2 34567 8 "}},
+     {read(1, 1), read(2, 1), read(34567, 1), read(8, 1)},
+     0,
+     false},
+    {"OnlyTheSecondHalfHasTokens",
+     {{spaces(100) + "7 8 "}},
+     {read(7, 1), read(8, 1), read(0, 2)},
+     0,
+     true},
+    {"DeclinedTokenThenPlainOnes",
+     {{"00000000000000000001 7 0x10 8 "}},
+     {read(1, 1), read(7, 1), read(16, 1), read(8, 1)},
+     0,
+     false},
+    {"ThirtyThreeBytesThenTokensInTheBlock",
+     {{zeros(33) + "5 6 "}},
+     {read(0, 1), read(5, 1), read(6, 1)},
+     0,
+     false},
+    {"CarriedTokenThenTheSecondHalf",
+     {{spaces(126) + "12"}, {"3 " + spaces(70) + "4 5 "}},
+     {read(123, 2), read(4, 2), read(5, 2)},
+     0,
+     false},
+    {"SkipLineIntoTheNextBlock",
+     {{"5 9"}, {"9 8 7\n6 "}},
+     {read(5, 1), skip(2), read(6, 2)},
+     0,
+     false},
+};
+
 class input_scripts : public numio_table_test<input_script> {};
 
 TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
@@ -322,6 +375,7 @@ INSTANTIATE_TEST_SUITE_P(SkipLine, input_scripts, ::testing::ValuesIn(skip_line_
 INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
                          ::testing::ValuesIn(delimiter_after_token_scripts()));
 INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts));
+INSTANTIATE_TEST_SUITE_P(TokenStarts, input_scripts, ::testing::ValuesIn(token_start_scripts));
 
 // Every token of the table through read_integer, wherever the blocks cut
 // it: the value written in the table, or 106.

@@ -247,4 +247,29 @@ TEST(token_kernel, TakesOrDeclinesEveryTokenOfTheTableWhereverItLies) {
     }
 }
 
+// The delimiters of 64 bytes at once, for the input path's token starts:
+// every byte value in every one of the 64 places, among bytes of each
+// class, and the lowest set bit of every single bit and of runs of them.
+TEST(token_kernel, FindsTheDelimitersOfSixtyFourBytes) {
+    alignas(16) std::array<unsigned char, 64> bytes{};
+    for (const unsigned around : {0x37U, 0x20U, 0x1AU, 0xFFU}) {
+        for (unsigned b = 0; b <= 0xFF; ++b) {
+            for (std::size_t place = 0; place < bytes.size(); ++place) {
+                bytes.fill(static_cast<unsigned char>(around));
+                bytes[place] = static_cast<unsigned char>(b);
+                std::uint64_t expected = 0;
+                for (std::size_t i = 0; i < bytes.size(); ++i) {
+                    if (numio::detail::is_delimiter(bytes[i])) expected |= std::uint64_t{1} << i;
+                }
+                ASSERT_EQ(numio::detail::delimiter_bits(bytes.data()), expected)
+                    << "byte " << b << " at " << place << " among " << around;
+            }
+        }
+    }
+    for (std::size_t bit = 0; bit < 64; ++bit) {
+        EXPECT_EQ(numio::detail::first_bit(std::uint64_t{1} << bit), bit);
+        EXPECT_EQ(numio::detail::first_bit(~std::uint64_t{0} << bit), bit);
+    }
+}
+
 }  // namespace

@@ -16,6 +16,15 @@
 
 namespace numio::detail {
 
+// The number of the lowest set bit of bits, which is not 0. As tzcnt where
+// the processor has it, bsf elsewhere; with a 64-bit result, so that GCC 12
+// neither clears the register before it nor widens what it gives.
+[[gnu::always_inline]] inline std::size_t first_bit(std::uint64_t bits) noexcept {
+    std::uint64_t number;
+    __asm__("rep bsf %1, %0" : "=r"(number) : "rm"(bits) : "cc");
+    return number;
+}
+
 namespace sse2 {
 
 [[gnu::always_inline]] inline __m128i load_sixteen(const unsigned char* p) noexcept {
@@ -112,7 +121,7 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
     const unsigned prefix = sign + 1;
     const unsigned digits = (decimal_digits(bytes) | bytes_in_range(lower_case, 'a', 6)) >> prefix;
     // At most sixteen less the prefix: the complement has its upper bits set.
-    const auto size = static_cast<std::size_t>(__builtin_ctzll(~std::uint64_t{digits}));
+    const std::size_t size = first_bit(~std::uint64_t{digits});
     const unsigned char* const after = token + prefix + size;
     if (size - 1 >= 8 || !is_delimiter(*after)) return {nullptr, 0};
     const std::uint32_t bits = combine_eight_hexadecimal_digits(load_sixteen(after - 16), size);
@@ -120,6 +129,27 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
 }
 
 }  // namespace sse2
+
+// The kernel also finds where tokens start, 64 bytes at a time (below).
+inline constexpr bool cuts_token_bounds = true;
+
+// Bit i set when byte i of the 64 from half on is a delimiter: at most
+// 0x20, and not 0x1A.
+[[gnu::always_inline]] inline std::uint64_t delimiter_bits(const unsigned char* half) noexcept {
+    using namespace sse2;
+    std::uint64_t bits = 0;
+    for (unsigned part = 0; part < 4; ++part) {
+        const __m128i bytes = load_sixteen(half + 16 * part);
+        const __m128i up_to_space =
+            _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x20)), _mm_setzero_si128());
+        const __m128i end_of_input =
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(end_of_input_byte)));
+        bits |= std::uint64_t{static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_andnot_si128(end_of_input, up_to_space)))}
+                << (16 * part);
+    }
+    return bits;
+}
 
 // The decimal form is tried first and in line: almost every token has it.
 // Where a decimal token ends comes from the token's address alone, with the
@@ -131,8 +161,7 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
     const std::int64_t minus = classes.minus[first];
     const unsigned sign = classes.sign[first];
     // At most sixteen: the complement has its upper bits set.
-    const auto size = static_cast<std::size_t>(
-        __builtin_ctzll(~std::uint64_t{decimal_digits(load_sixteen(token)) | sign}));
+    const std::size_t size = first_bit(~std::uint64_t{decimal_digits(load_sixteen(token)) | sign});
     const unsigned char* const after = token + size;
     // A delimiter cannot be the copy of 0x1A at the block's end, so the
     // token lies whole in the block. Sixteen digits still convert exactly,
