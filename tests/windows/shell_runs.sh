@@ -135,13 +135,13 @@ collect() {
 # without output processing, so that the screen shows what the console
 # wrote. The keys are typed once the mode is set; the shell marks the
 # program's end on the screen.
-at_terminal() {
-  input_redirection=""
-  [ "$from" = terminal ] || input_redirection="<'$in'"
+# start_terminal EXE [REDIRECTION]: EXE under Wine at a new pty, in the
+# background (its process in terminal), the keys to type on descriptor 4.
+start_terminal() {
   cat >"$dir/$key.sh" <<EOT
 stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
 status=0
-$start wine '$programs/$program.exe' $input_redirection 2>'$dir/$key.stderr' || status=\$?
+$start wine '$1' ${2:-} 2>'$dir/$key.stderr' || status=\$?
 echo "\$status" >'$dir/$key.status'
 printf '[ended]'
 EOT
@@ -150,6 +150,12 @@ EOT
     <"$dir/$key.keys" >"$dir/$key.screen" 3>&- 4>&- &
   terminal=$!
   exec 4>"$dir/$key.keys"
+}
+
+at_terminal() {
+  input_redirection=""
+  [ "$from" = terminal ] || input_redirection="<'$in'"
+  start_terminal "$programs/$program.exe" "$input_redirection"
   while [ ! -e "$dir/$key.ready" ] && kill -0 "$terminal" 2>/dev/null; do sleep 0.05; done
   [ "$from" != terminal ] || cat "$in" >&4
   wait "$terminal" || true
@@ -172,6 +178,10 @@ attempt_run() {
   fi
 }
 
+# The failures that make a run worth making again.
+recognised=$loader_failure
+[ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
+
 made=0
 while read -r key program from to; do
   in=$dir/$key.in
@@ -179,8 +189,6 @@ while read -r key program from to; do
   attempt=1
   while :; do
     attempt_run
-    recognised=$loader_failure
-    [ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
     if [ "$attempt" -ge 3 ] || ! grep -Eq "$recognised" "$dir/$key.stderr" 2>/dev/null; then
       break
     fi
@@ -205,18 +213,7 @@ line_run() {
   key=line-before-input
   line_failure=""
   rm -f "$dir/$key.status" "$dir/$key.ready" "$dir/$key.keys" "$dir/$key.screen"
-  cat >"$dir/$key.sh" <<EOT
-stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
-status=0
-$start wine '$line_program' 2>'$dir/$key.stderr' || status=\$?
-echo "\$status" >'$dir/$key.status'
-printf '[ended]'
-EOT
-  mkfifo "$dir/$key.keys"
-  SHELL=/bin/sh timeout -k 5 "$limit" script -q -e -c "sh '$dir/$key.sh'" /dev/null \
-    <"$dir/$key.keys" >"$dir/$key.screen" 3>&- 4>&- &
-  terminal=$!
-  exec 4>"$dir/$key.keys"
+  start_terminal "$line_program"
   waited=0
   while ! grep -q -- '-123456789' "$dir/$key.screen" 2>/dev/null; do
     if [ -e "$dir/$key.status" ] || ! kill -0 "$terminal" 2>/dev/null ||
@@ -241,8 +238,6 @@ if [ "$column" = console ] && [ -n "$line_program" ]; then
   attempt=1
   while :; do
     line_run
-    recognised=$loader_failure
-    [ "$space_mode" != randomised ] || recognised="$wine_map_failure|$loader_failure"
     if [ -z "$line_failure" ] || [ "$attempt" -ge 3 ] ||
        ! grep -Eq "$recognised" "$dir/$key.stderr" 2>/dev/null; then
       break

@@ -10,26 +10,10 @@
 #include <cstdint>
 
 #include "numio/conversion.h"
+#include "numio/kernel/bytewise_starts.h"
 #include "numio/kernel/token.h"
 
 namespace numio::detail {
-
-// The input path finds each token's start itself, byte by byte: it never
-// asks for the delimiters of 64 bytes at once, nor for a lowest bit. Both
-// are here only so that the path that would still compiles with this
-// kernel.
-inline constexpr bool cuts_token_bounds = false;
-
-inline std::size_t first_bit(std::uint64_t bits) noexcept {
-    return static_cast<std::size_t>(__builtin_ctzll(bits));
-}
-
-inline std::uint64_t delimiter_bits(const unsigned char* half) noexcept {
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < 64; ++i)
-        bits |= std::uint64_t{is_delimiter(half[i])} << i;
-    return bits;
-}
 
 namespace portable {
 
