@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 set(NUMIO_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/numio")
 set(NUMIO_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 
-install(TARGETS digitsum listmax max3
+install(TARGETS ${NUMIO_PROGRAMS}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 
 # A stripped install (cmake --install --strip, and every package) also drops
@@ -36,7 +36,7 @@ function(numio_strip_sections dir file component)
     COMMAND_ERROR_IS_FATAL ANY)
 endif()" COMPONENT ${component} ${exclude})
 endfunction()
-foreach(program digitsum listmax max3)
+foreach(program IN LISTS NUMIO_PROGRAMS)
   numio_strip_sections(${CMAKE_INSTALL_BINDIR} $<TARGET_FILE_NAME:${program}> programs .comment .note)
 endforeach()
 
@@ -108,7 +108,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/package.cmake")
 # suite: built alone, it lets a check of the packages skip the tests' build
 # (.ci/install-check).
 add_custom_target(numio_installed_files)
-add_dependencies(numio_installed_files ${NUMIO_INSTALLED_LIBRARY} digitsum listmax max3 manuals)
+add_dependencies(numio_installed_files ${NUMIO_INSTALLED_LIBRARY} ${NUMIO_PROGRAMS} manuals)
 foreach(generated debian_changelog manual_texts)
   if(TARGET ${generated})
     add_dependencies(numio_installed_files ${generated})

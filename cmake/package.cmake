@@ -207,7 +207,7 @@ License: Expat
           "# Static and position-independent, they need no library, and lintian\n"
           "# takes them for shared libraries that lack their prerequisites.\n")
       endif()
-      foreach(program digitsum listmax max3)
+      foreach(program IN LISTS NUMIO_PROGRAMS)
         string(APPEND overrides
           "${package}: ${tag} [${numio_package_usr}/${CMAKE_INSTALL_BINDIR}/${program}]\n")
       endforeach()
