@@ -68,8 +68,10 @@ for row in "${inputs[@]}"; do
   # shellcheck disable=SC2059 # the row's format is the input
   printf -- "$format" "${fillers[$filler]}" >"$work/in.$input"
 done
-[ -n "${report_sites[$name]:-}" ] && compgen -G "$work/in.*" >/dev/null ||
-  { echo "no inputs for $name"; exit 1; }
+if [ -z "${report_sites[$name]:-}" ] || ! compgen -G "$work/in.*" >/dev/null; then
+  echo "no inputs for $name"
+  exit 1
+fi
 sites=${report_sites[$name]}
 reads_replace_106=${reads_replace_106_of[$name]:-}
 pinned=()
