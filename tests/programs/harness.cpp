@@ -159,8 +159,8 @@ std::string program_path(cases::program tested) {
     const std::string directory = environment("NUMIO_PROGRAMS");
     if (directory.empty()) {
         throw std::runtime_error(
-            "NUMIO_PROGRAMS is not set: it names the directory holding digitsum, listmax and "
-            "max3");
+            "NUMIO_PROGRAMS is not set: it names the directory holding the programs, such as "
+            "build/dev/programs");
     }
     return directory + "/" + cases::name_of(tested);
 }
