@@ -8,9 +8,9 @@
 # component of their own, which a plain install leaves out.
 set(NUMIO_LINUX_ARCHIVE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
 
-install(TARGETS digitsum listmax max3
+install(TARGETS ${NUMIO_PROGRAMS}
   RUNTIME DESTINATION . COMPONENT linux_archive EXCLUDE_FROM_ALL)
-foreach(program digitsum listmax max3)
+foreach(program IN LISTS NUMIO_PROGRAMS)
   numio_strip_sections(. $<TARGET_FILE_NAME:${program}> linux_archive EXCLUDE_FROM_ALL .comment .note)
 endforeach()
 # A user's README.txt (docs/linux.txt) in place of the project's README,

@@ -12,7 +12,7 @@ set(CPACK_COMPONENTS_ALL windows_zip)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
-install(TARGETS digitsum listmax max3
+install(TARGETS ${NUMIO_PROGRAMS}
   RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
 # Every text in the ZIP has CR LF lines, as Windows' own tools write them.
 set(numio_crlf_texts "")

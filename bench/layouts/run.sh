@@ -10,7 +10,7 @@
 startup_layouts() {
   local before=$build/layout-before
   local cpus=${NUMIO_BENCH_LAYOUT_CPUS:-13,14}
-  cmake --build "$build" -j8 --target bench_layouts digitsum listmax max3 >/dev/null
+  cmake --build "$build" -j8 --target bench_layouts numio_programs >/dev/null
   if ! grep -q '^NUMIO_PROGRAMS_PIE:INTERNAL=ON' "$build/CMakeCache.txt"; then
     echo "bench: the programs are not position-independent here: no layout comparison" >&2
     return 0
@@ -18,8 +18,10 @@ startup_layouts() {
   cmake --preset bench-layout-before >/dev/null
   cmake --build --preset bench-layout-before >/dev/null
   local pairs=()
-  local program
-  for program in digitsum listmax max3; do
+  local program programs
+  # The programs' names, one a line, as programs/CMakeLists.txt lists them.
+  mapfile -t programs <"$build/programs/names"
+  for program in "${programs[@]}"; do
     pairs+=("$program" "$before/programs/$program" "$build/programs/$program")
   done
   if cmake --build "$build" -j8 --target bench_no_library bench_no_library_fixed >/dev/null 2>&1; then

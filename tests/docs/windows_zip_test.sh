@@ -8,6 +8,8 @@
 set -euo pipefail
 build=$1 cpack=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# The programs' names, one a line, as programs/CMakeLists.txt lists them.
+mapfile -t programs <"$build/programs/names"
 # shellcheck source-path=SCRIPTDIR source=../install/checks.sh
 . "$here/../install/checks.sh"
 
@@ -19,15 +21,11 @@ zip=$scratch/made/$top.zip
 
 entries=$(cd "$scratch" && cmake -E tar tf "$zip" | grep -v '/$' | sort)
 expected=$(sort <<END
-$top/digitsum.exe
-$top/listmax.exe
-$top/max3.exe
+$(for program in "${programs[@]}"; do echo "$top/$program.exe"; done)
 $top/README.txt
 $top/README.md
 $top/LICENSE
-$top/manuals/digitsum.txt
-$top/manuals/listmax.txt
-$top/manuals/max3.txt
+$(for program in "${programs[@]}"; do echo "$top/manuals/$program.txt"; done)
 $top/manuals/numio.txt
 END
 )
@@ -37,8 +35,9 @@ if [ "$entries" != "$expected" ]; then
 fi
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-for text in README.txt README.md LICENSE manuals/digitsum.txt manuals/listmax.txt manuals/max3.txt \
-  manuals/numio.txt; do
+texts=(README.txt README.md LICENSE)
+for page in "${programs[@]}" numio; do texts+=("manuals/$page.txt"); done
+for text in "${texts[@]}"; do
   file=$scratch/$top/$text
   [ -f "$file" ] || continue
   # Every byte printable ASCII, CR or LF (but in the project's README, which
@@ -60,7 +59,7 @@ for text in README.md LICENSE; do
 done
 head -n 1 "$scratch/$top/README.txt" | grep -q "^numio $version for Windows"$'\r$' ||
   fail "README.txt begins '$(head -n 1 "$scratch/$top/README.txt")', not numio $version"
-for page in digitsum listmax max3 numio; do
+for page in "${programs[@]}" numio; do
   file=$scratch/$top/manuals/$page.txt
   [ -f "$file" ] || continue
   title=$(tr '[:lower:]' '[:upper:]' <<<"$page")

@@ -25,12 +25,14 @@ efbig=27
 
 # Inputs whose output is as long as it gets: the widest result line, and a
 # report line.
-case $name in
-  digitsum) printf -- '-2147483648\n' >"$work/in.result" ;;
-  listmax) printf '0\n' >"$work/in.result" ;;
-  max3) printf -- '-2147483648 -2147483648 -2147483648\n' >"$work/in.result" ;;
-  *) echo "no inputs for $name"; exit 1 ;;
-esac
+declare -A widest=(
+  [digitsum]='-2147483648\n'
+  [listmax]='0\n'
+  [max3]='-2147483648 -2147483648 -2147483648\n'
+)
+[ -n "${widest[$name]:-}" ] || { echo "no inputs for $name"; exit 1; }
+# shellcheck disable=SC2059 # the table's format is the input
+printf -- "${widest[$name]}" >"$work/in.result"
 printf 'x\n' >"$work/in.report"
 
 failures=0

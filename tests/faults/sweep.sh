@@ -26,40 +26,59 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$program")
 
 # The inputs: a valid line, an invalid token, the end of data or the
-# end-of-input byte in the way, and tokens that a block boundary cuts.
-spaces() { printf '%*s' "$1" ''; }
-case $name in
-  digitsum)
-    printf '123\r\n' >"$work/in.valid"
-    printf 'abc\n' >"$work/in.invalid"
-    : >"$work/in.empty"
-    printf '42' >"$work/in.unended"
-    { spaces 127; printf '123\n'; } >"$work/in.across"
-    sites=3 ;;
-  listmax)
-    printf '3\r\n4 -2 9\r\n' >"$work/in.valid"
-    printf '3\n1 x 3\n' >"$work/in.invalid"
-    printf '3\n5\x1a9\n' >"$work/in.ended"
-    printf '2 junk\n5 7' >"$work/in.unended"
-    { printf '100\n'; for i in $(seq 1 100); do printf -- '-%d ' $((i * 7)); done; } >"$work/in.across"
-    # An invalid count whose line runs into the next block: the line is
-    # skipped before the count is checked, so a failed read there is what
-    # the check reports, not the count's 106. The sweep only fails the
-    # reads that the program makes; the pinned runs hold it to the second.
-    { printf 'abc'; spaces 130; printf '\n1 2'; } >"$work/in.skipped"
-    reads_replace_106=in.skipped
-    pinned=("in.skipped read:error=EIO:when=2 5" "in.skipped read:error=EAGAIN:when=2+ 11")
-    sites=4 ;;
-  max3)
-    printf '1 2 3\n' >"$work/in.valid"
-    printf 'x 1 2\n' >"$work/in.invalid"
-    printf '7' >"$work/in.unended"
-    { spaces 200; printf '5 6 7\n'; } >"$work/in.across"
-    sites=3 ;;
-  *)
-    echo "no inputs for $name"
-    exit 1 ;;
-esac
+# end-of-input byte in the way, and tokens that a block boundary cuts. One
+# row an input: the program, the input's name, a filler, and a printf
+# format that takes the filler as its one argument (%130s: 130 spaces).
+declare -A fillers=([none]="" [sevens]="$(printf -- '-%d ' {7..700..7})")
+inputs=(
+  'digitsum valid    none   123\r\n'
+  'digitsum invalid  none   abc\n'
+  'digitsum empty    none'
+  'digitsum unended  none   42'
+  'digitsum across   none   %127s123\n'
+  'listmax  valid    none   3\r\n4 -2 9\r\n'
+  'listmax  invalid  none   3\n1 x 3\n'
+  'listmax  ended    none   3\n5\x1a9\n'
+  'listmax  unended  none   2 junk\n5 7'
+  'listmax  across   sevens 100\n%s'
+  # An invalid count whose line runs into the next block: the line is
+  # skipped before the count is checked, so a failed read there is what
+  # the check reports, not the count's 106. The sweep only fails the
+  # reads that the program makes; the pinned runs hold it to the second.
+  'listmax  skipped  none   abc%130s\n1 2'
+  'max3     valid    none   1 2 3\n'
+  'max3     invalid  none   x 1 2\n'
+  'max3     unended  none   7'
+  'max3     across   none   %200s5 6 7\n'
+)
+# The places in each program that report, and so the most report
+# addresses a sweep may see.
+declare -A report_sites=([digitsum]=3 [listmax]=4 [max3]=3)
+# Inputs whose every failed read must be reported with its own code, and
+# runs whose status is fixed: program, input, injection, status.
+declare -A reads_replace_106_of=([listmax]=in.skipped)
+pinned_runs=(
+  'listmax in.skipped read:error=EIO:when=2 5'
+  'listmax in.skipped read:error=EAGAIN:when=2+ 11'
+)
+
+for row in "${inputs[@]}"; do
+  read -r of input filler format <<<"$row"
+  [ "$of" = "$name" ] || continue
+  # shellcheck disable=SC2059 # the row's format is the input
+  printf -- "$format" "${fillers[$filler]}" >"$work/in.$input"
+done
+if [ -z "${report_sites[$name]:-}" ] || ! compgen -G "$work/in.*" >/dev/null; then
+  echo "no inputs for $name"
+  exit 1
+fi
+sites=${report_sites[$name]}
+reads_replace_106=${reads_replace_106_of[$name]:-}
+pinned=()
+for row in "${pinned_runs[@]}"; do
+  read -r of run <<<"$row"
+  [ "$of" != "$name" ] || pinned+=("$run")
+done
 
 case $output in
   file) target=$work/out ;;
@@ -68,10 +87,6 @@ case $output in
 esac
 
 declare -A errno=([EIO]=5 [EBADF]=9 [ENOSPC]=28 [EPIPE]=32 [EINTR]=4 [EAGAIN]=11)
-# Inputs whose every failed read must be reported with its own code, and
-# runs whose status is fixed: input, injection, status.
-reads_replace_106=${reads_replace_106:-}
-[ -v pinned ] || pinned=()
 
 failures=0
 runs=0

@@ -18,6 +18,8 @@
 # RELEASE_DATE are the project's.
 set -euo pipefail
 check=$1 build=$2 source=${3:-}
+# The programs' names, one a line, as programs/CMakeLists.txt lists them.
+mapfile -t programs <"$build/programs/names"
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=consumer.sh
 . "$here/consumer.sh"
@@ -77,9 +79,7 @@ esac
 case $check in
   layout)
     expected=$(sort <<END
-$BINDIR/digitsum
-$BINDIR/listmax
-$BINDIR/max3
+$(for program in "${programs[@]}"; do echo "$BINDIR/$program"; done)
 $INCLUDEDIR/numio/numio.h
 $INCLUDEDIR/numio/version.h
 $LIBDIR/libnumio.a
@@ -88,9 +88,7 @@ $LIBDIR/cmake/numio/numioConfigVersion.cmake
 $LIBDIR/cmake/numio/numioTargets.cmake
 $LIBDIR/cmake/numio/numioTargets-CONFIG.cmake
 $LIBDIR/pkgconfig/numio.pc
-$MANDIR/man1/digitsum.1$MANUAL_SUFFIX
-$MANDIR/man1/listmax.1$MANUAL_SUFFIX
-$MANDIR/man1/max3.1$MANUAL_SUFFIX
+$(for program in "${programs[@]}"; do echo "$MANDIR/man1/$program.1$MANUAL_SUFFIX"; done)
 $MANDIR/man7/numio.7$MANUAL_SUFFIX
 $DOCDIR/LICENSE
 END
@@ -102,12 +100,14 @@ END
       diff <(echo "$expected") <(echo "$actual") || true
       exit 1
     fi
-    for program in digitsum listmax max3; do
+    for program in "${programs[@]}"; do
       [ -x "$prefix/$BINDIR/$program" ] || { echo "$BINDIR/$program is not executable"; exit 1; }
     done
     # The footer a reader sees: this version and its release date, never
     # the day of the build.
-    for page in man1/digitsum.1 man1/listmax.1 man1/max3.1 man7/numio.7; do
+    pages=()
+    for program in "${programs[@]}"; do pages+=("man1/$program.1"); done
+    for page in "${pages[@]}" man7/numio.7; do
       installed=$prefix/$MANDIR/$page$MANUAL_SUFFIX
       if [ -n "$MANUAL_SUFFIX" ]; then header=$(gzip -dc "$installed" | head -n 1); else header=$(head -n 1 "$installed"); fi
       name=$(basename "$page")

@@ -21,6 +21,8 @@
 set -euo pipefail
 packages=${NUMIO_PACKAGE_DIR:-$1}
 build=$2
+# The programs' names, one a line, as programs/CMakeLists.txt lists them.
+mapfile -t programs <"$build/programs/names"
 processor=${3:-$(dpkg --print-architecture)}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
@@ -115,12 +117,8 @@ if [ "$(cached CMAKE_INSTALL_PREFIX)" = /usr ] && [ "$LIBDIR" != "lib/$triplet" 
   fail "the library goes to /usr/$LIBDIR, not to Debian's /usr/lib/$triplet"
 fi
 expect_files "$programs_deb" <<END
--rwxr-xr-x root/root ./usr/$BINDIR/digitsum
--rwxr-xr-x root/root ./usr/$BINDIR/listmax
--rwxr-xr-x root/root ./usr/$BINDIR/max3
--rw-r--r-- root/root ./usr/$MANDIR/man1/digitsum.1.gz
--rw-r--r-- root/root ./usr/$MANDIR/man1/listmax.1.gz
--rw-r--r-- root/root ./usr/$MANDIR/man1/max3.1.gz
+$(for program in "${programs[@]}"; do echo "-rwxr-xr-x root/root ./usr/$BINDIR/$program"; done)
+$(for program in "${programs[@]}"; do echo "-rw-r--r-- root/root ./usr/$MANDIR/man1/$program.1.gz"; done)
 -rw-r--r-- root/root ./usr/$MANDIR/man7/numio.7.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/changelog.Debian.gz
 -rw-r--r-- root/root ./usr/share/doc/numio/changelog.gz
@@ -145,7 +143,7 @@ END
 root=$scratch/root
 dpkg-deb -x "$programs_deb" "$root"
 dpkg-deb -x "$dev_deb" "$root"
-for page in digitsum.1 listmax.1 max3.1 numio.7; do
+for page in "${programs[@]/%/.1}" numio.7; do
   packaged=$root/usr/$MANDIR/man${page##*.}/$page.gz
   [ -f "$packaged" ] || continue # already reported with the file list
   gzip -dc "$packaged" | cmp -s - "$build/docs/$page" ||
@@ -198,7 +196,7 @@ segments() {
     awk '/^Program Headers:/ { on = 1; next } /^$/ { on = 0 } on && $1 != "Type" && $1 != "[Requesting" { printf "%s ", $1 }'
 }
 machine_of() { "$READELF" -h "$1" | sed -n 's/^ *Machine: *//p'; }
-for program in digitsum listmax max3; do
+for program in "${programs[@]}"; do
   packaged=$root/usr/$BINDIR/$program
   [ -f "$packaged" ] || continue
   [ "$(machine_of "$packaged")" = "$machine" ] ||

@@ -17,6 +17,8 @@ source=$(cd "$here/../.." && pwd)
 cache=$build/CMakeCache.txt
 [ -f "$cache" ] || { echo "no $cache"; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cache")
+# The programs' names, one a line, as programs/CMakeLists.txt lists them.
+mapfile -t programs <"$build/programs/names"
 # A cross build's emulator; none for a native build.
 qemu=$(sed -n 's/^NUMIO_QEMU:[A-Z]*=//p' "$cache")
 
@@ -43,12 +45,8 @@ echo "checking $tarball"
 # Every file, with its mode.
 entries=$(tar -tvzf "$tarball" | awk '{ print $1, $NF }' | sort -k 2)
 expected=$(sort -k 2 <<END
--rwxr-xr-x $top/digitsum
--rwxr-xr-x $top/listmax
--rwxr-xr-x $top/max3
--rw-r--r-- $top/digitsum.1
--rw-r--r-- $top/listmax.1
--rw-r--r-- $top/max3.1
+$(for program in "${programs[@]}"; do echo "-rwxr-xr-x $top/$program"; done)
+$(for program in "${programs[@]}"; do echo "-rw-r--r-- $top/$program.1"; done)
 -rw-r--r-- $top/numio.7
 -rw-r--r-- $top/README.txt
 -rw-r--r-- $top/LICENSE
@@ -66,15 +64,15 @@ unpacked=$root/$top
 cmp -s "$unpacked/LICENSE" "$source/LICENSE" || fail "LICENSE is not the source's LICENSE"
 cmp -s "$unpacked/README.txt" "$build/linux/README.txt" ||
   fail "README.txt is not the one generated from docs/linux.txt"
-for page in digitsum.1 listmax.1 max3.1 numio.7; do
+for page in "${programs[@]/%/.1}" numio.7; do
   [ -f "$unpacked/$page" ] || continue
   cmp -s "$unpacked/$page" "$build/docs/$page" || fail "$page is not the page generated from docs/$page"
 done
 
 # Static programs of the build's processor, as the build's own are.
 machine() { "${READELF:-readelf}" -h "$1" | sed -n 's/^ *Machine: *//p'; }
-built_machine=$(machine "$build/programs/digitsum")
-for program in digitsum listmax max3; do
+built_machine=$(machine "$build/programs/${programs[0]}")
+for program in "${programs[@]}"; do
   image=$unpacked/$program
   [ -f "$image" ] || continue
   [ "$(machine "$image")" = "$built_machine" ] ||

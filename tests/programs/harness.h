@@ -5,7 +5,8 @@
 //
 // Which executables and how they start comes from the environment, so that
 // one test executable runs against any build of the programs: NUMIO_PROGRAMS
-// is the directory holding digitsum, listmax and max3, NUMIO_LAUNCHER a
+// is the directory holding the programs (not the CMake list of their names
+// that shares the name), NUMIO_LAUNCHER a
 // command put in front of each (an emulator such as qemu-aarch64, its words
 // separated by spaces), empty or unset for none.
 #ifndef NUMIO_TESTS_PROGRAMS_HARNESS_H
