@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cases.h"
 
+#include <iterator>
+
 namespace bench {
 
 const input decimal{"decimal", "all 32 bits, LF", "LF", 0};
@@ -17,78 +19,90 @@ const input count_huge{"count_huge", "count 2147483647", "", -1};
 
 namespace {
 
-constexpr feed file = feed::file;
 constexpr feed pipe = feed::pipe;
 
 // A row of the throughput table is a run of cases of one program fed one
 // way, in column order.
 bench_case cases[] = {
-    // kind, program, input, feed, what it prints, baseline, ratio limit, instructions limit
-    {kind::large, &read_floor, &decimal, file, "", true, 0, 0, {}},
-    {kind::large, &read_floor, &mixed_decimal, pipe, "", false, 0, 0, {}},
+    {.what = kind::large, .p = &read_floor, .in = &decimal, .expected = "", .baseline = true},
+    {.what = kind::large, .p = &read_floor, .in = &mixed_decimal, .how = pipe, .expected = ""},
     // The goals of the work on the input path, which are not a check of
     // the build.
-    {kind::large, &listmax, &decimal, file, nullptr, false, 1.20, 0, {}},
-    {kind::large, &listmax, &crlf, file, nullptr, false, 1.20, 0, {}},
-    {kind::large, &listmax, &hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax, &mixed_decimal, file, nullptr, false, 1.28, 0, {}},
-    {kind::large, &listmax, &mixed_crlf, file, nullptr, false, 1.28, 0, {}},
-    {kind::large, &listmax, &mixed_hex, file, nullptr, false, 1.40, 0, {}},
-    {kind::large, &listmax, &decimal, pipe, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax, &crlf, pipe, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax, &mixed_decimal, pipe, nullptr, false, 1.40, 0, {}},
-    {kind::large, &listmax, &mixed_crlf, pipe, nullptr, false, 1.40, 0, {}},
-    {kind::large, &listmax_before, &decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &mixed_decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &mixed_crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &mixed_hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &decimal, pipe, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &crlf, pipe, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &mixed_decimal, pipe, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_before, &mixed_crlf, pipe, nullptr, false, 0, 0, {}},
+    {.what = kind::large, .p = &listmax, .in = &decimal, .ratio_limit = 1.20},
+    {.what = kind::large, .p = &listmax, .in = &crlf, .ratio_limit = 1.20},
+    {.what = kind::large, .p = &listmax, .in = &hex},
+    {.what = kind::large, .p = &listmax, .in = &mixed_decimal, .ratio_limit = 1.28},
+    {.what = kind::large, .p = &listmax, .in = &mixed_crlf, .ratio_limit = 1.28},
+    {.what = kind::large, .p = &listmax, .in = &mixed_hex, .ratio_limit = 1.40},
+    {.what = kind::large, .p = &listmax, .in = &decimal, .how = pipe},
+    {.what = kind::large, .p = &listmax, .in = &crlf, .how = pipe},
+    {.what = kind::large, .p = &listmax, .in = &mixed_decimal, .how = pipe, .ratio_limit = 1.40},
+    {.what = kind::large, .p = &listmax, .in = &mixed_crlf, .how = pipe, .ratio_limit = 1.40},
+    {.what = kind::large, .p = &listmax_before, .in = &decimal},
+    {.what = kind::large, .p = &listmax_before, .in = &crlf},
+    {.what = kind::large, .p = &listmax_before, .in = &hex},
+    {.what = kind::large, .p = &listmax_before, .in = &mixed_decimal},
+    {.what = kind::large, .p = &listmax_before, .in = &mixed_crlf},
+    {.what = kind::large, .p = &listmax_before, .in = &mixed_hex},
+    {.what = kind::large, .p = &listmax_before, .in = &decimal, .how = pipe},
+    {.what = kind::large, .p = &listmax_before, .in = &crlf, .how = pipe},
+    {.what = kind::large, .p = &listmax_before, .in = &mixed_decimal, .how = pipe},
+    {.what = kind::large, .p = &listmax_before, .in = &mixed_crlf, .how = pipe},
     // What a reader as slow as listmax pays for the pipe by its pace alone.
-    {kind::large, &paced_floor, &decimal, file, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &crlf, file, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &mixed_decimal, file, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &mixed_crlf, file, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &decimal, pipe, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &crlf, pipe, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &mixed_decimal, pipe, "", false, 0, 0, {}},
-    {kind::large, &paced_floor, &mixed_crlf, pipe, "", false, 0, 0, {}},
-    {kind::large, &listmax_portable, &decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_portable, &crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_portable, &hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_portable, &mixed_decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_portable, &mixed_crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_portable, &mixed_hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &mixed_decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &mixed_crlf, file, nullptr, false, 0, 0, {}},
-    {kind::large, &listmax_words, &mixed_hex, file, nullptr, false, 0, 0, {}},
-    {kind::large, &scanf_peer, &decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &iostream_peer, &decimal, file, nullptr, false, 0, 0, {}},
-    {kind::large, &awk_peer, &decimal, file, nullptr, false, 0, 0, {}},
+    {.what = kind::large, .p = &paced_floor, .in = &decimal, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &crlf, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &mixed_decimal, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &mixed_crlf, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &decimal, .how = pipe, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &crlf, .how = pipe, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &mixed_decimal, .how = pipe, .expected = ""},
+    {.what = kind::large, .p = &paced_floor, .in = &mixed_crlf, .how = pipe, .expected = ""},
+    {.what = kind::large, .p = &listmax_portable, .in = &decimal},
+    {.what = kind::large, .p = &listmax_portable, .in = &crlf},
+    {.what = kind::large, .p = &listmax_portable, .in = &hex},
+    {.what = kind::large, .p = &listmax_portable, .in = &mixed_decimal},
+    {.what = kind::large, .p = &listmax_portable, .in = &mixed_crlf},
+    {.what = kind::large, .p = &listmax_portable, .in = &mixed_hex},
+    {.what = kind::large, .p = &listmax_words, .in = &decimal},
+    {.what = kind::large, .p = &listmax_words, .in = &crlf},
+    {.what = kind::large, .p = &listmax_words, .in = &hex},
+    {.what = kind::large, .p = &listmax_words, .in = &mixed_decimal},
+    {.what = kind::large, .p = &listmax_words, .in = &mixed_crlf},
+    {.what = kind::large, .p = &listmax_words, .in = &mixed_hex},
+    {.what = kind::large, .p = &scanf_peer, .in = &decimal},
+    {.what = kind::large, .p = &iostream_peer, .in = &decimal},
+    {.what = kind::large, .p = &awk_peer, .in = &decimal},
 
-    {kind::startup, &no_library, &one_line, file, "", true, 0, 0, {}},
-    {kind::startup, &no_library_again, &one_line, file, "", false, 0, 0, {}},
-    {kind::startup, &empty_musl, &one_line, file, "", false, 0, 0, {}},
-    {kind::startup, &empty_system, &one_line, file, "", false, 0, 0, {}},
-    {kind::startup, &read_floor, &one_line, file, "", false, 0, 0, {}},
+    {.what = kind::startup, .p = &no_library, .in = &one_line, .expected = "", .baseline = true},
+    {.what = kind::startup, .p = &no_library_again, .in = &one_line, .expected = ""},
+    {.what = kind::startup, .p = &empty_musl, .in = &one_line, .expected = ""},
+    {.what = kind::startup, .p = &empty_system, .in = &one_line, .expected = ""},
+    {.what = kind::startup, .p = &read_floor, .in = &one_line, .expected = ""},
     // No worse than before, which this launcher measured at 1.132 to 1.140.
-    {kind::startup, &digitsum, &one_line, file, "3\r\n", false, 1.15, 0, {}},
-    {kind::startup, &listmax, &one_line, file, "0\r\n", false, 1.15, 0, {}},
-    {kind::startup, &max3, &one_line, file, "67\r\n", false, 1.15, 0, {}},
-    {kind::startup, &scanf_peer, &one_line, file, "", false, 0, 0, {}},
-    {kind::startup, &iostream_peer, &one_line, file, "", false, 0, 0, {}},
-    {kind::startup, &awk_peer, &one_line, file, "", false, 0, 0, {}},
+    {.what = kind::startup,
+     .p = &digitsum,
+     .in = &one_line,
+     .expected = "3\r\n",
+     .ratio_limit = 1.15},
+    {.what = kind::startup,
+     .p = &listmax,
+     .in = &one_line,
+     .expected = "0\r\n",
+     .ratio_limit = 1.15},
+    {.what = kind::startup, .p = &max3, .in = &one_line, .expected = "67\r\n", .ratio_limit = 1.15},
+    {.what = kind::startup, .p = &scanf_peer, .in = &one_line, .expected = ""},
+    {.what = kind::startup, .p = &iostream_peer, .in = &one_line, .expected = ""},
+    {.what = kind::startup, .p = &awk_peer, .in = &one_line, .expected = ""},
 
-    {kind::count, &listmax, &count_one, file, "5\r\n", true, 0, 0, {}},
-    {kind::count, &listmax, &count_huge, file, "8\r\n", false, 1.10, 0, {}},
+    {.what = kind::count, .p = &listmax, .in = &count_one, .expected = "5\r\n", .baseline = true},
+    {.what = kind::count,
+     .p = &listmax,
+     .in = &count_huge,
+     .expected = "8\r\n",
+     .ratio_limit = 1.10},
 };
+
+measured results[std::size(cases)];
 
 }  // namespace
 
@@ -97,6 +111,8 @@ std::string bench_case::row_label() const {
 }
 
 std::span<bench_case> all_cases() { return cases; }
+
+measured& figures(const bench_case& c) { return results[&c - cases]; }
 
 std::string input_path(const std::string& dir, const input& in) {
     return dir + "/" + in.file + ".txt";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Every case the benchmark measures, in one table, each with its targets
-// and, once measured, its own figures. The tables print as a walk over it.
+// Every case the benchmark measures, in one table, each with its goal;
+// what each measured is kept beside it. The tables print as a walk over it.
 #pragma once
 
 #include <optional>
@@ -63,29 +63,29 @@ struct measured {
     std::optional<long> pace_ns;  // the paced floor: its wait per 128-byte block
 };
 
+// A case as the table states it; what it measured is kept apart (figures).
 struct bench_case {
     kind what;
     program* p;
     const input* in;
-    feed how;
+    feed how = feed::file;
     // What p must print on the input: nullptr for the input's ".expected"
     // file, "" for nothing checked.
-    const char* expected;
+    const char* expected = nullptr;
     // Start-up and count: the case that the others of its kind are over.
     // Large: the read floor's own row, paired with itself, which shows how
     // far noise alone moves a ratio and gives the floor's own time.
-    bool baseline;
-    // The targets, 0 for none: the largest wall-time ratio, the most
-    // instructions per input byte.
-    double ratio_limit;
-    double instructions_limit;
-    measured got;
+    bool baseline = false;
+    // The goal, 0 for none: the largest wall-time ratio.
+    double ratio_limit = 0;
 
     bool runs() const { return p->built(); }
     std::string row_label() const;
 };
 
 std::span<bench_case> all_cases();
+// What was measured of a case of all_cases(), empty until it is.
+measured& figures(const bench_case& c);
 
 // The paths of an input in the directory that bench_generate wrote.
 std::string input_path(const std::string& dir, const input& in);

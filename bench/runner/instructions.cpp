@@ -30,8 +30,8 @@ void collect(counting& counted) {
                     counted.c->in->title);
         return;
     }
-    counted.c->got.instructions = counts.total;
-    if (counted.c->p->what == role::ours) counted.c->got.reader = counts.function;
+    figures(*counted.c).instructions = counts.total;
+    if (counted.c->p->what == role::ours) figures(*counted.c).reader = counts.function;
 }
 
 }  // namespace

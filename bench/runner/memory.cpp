@@ -18,8 +18,8 @@ void measure_memory(std::span<bench_case> cases, const std::string& dir) {
         const descriptor in = open_for_reading(input_path(dir, *largest));
         const descriptor out = open_for_writing("/dev/null");
         const ended run_end = run({row.p->argv, in.get(), out.get(), out.get(), -1, true});
-        if (run_end.peak_kib >= 0) row.got.peak_kib = run_end.peak_kib;
-        row.got.peak_on = largest;
+        if (run_end.peak_kib >= 0) figures(row).peak_kib = run_end.peak_kib;
+        figures(row).peak_on = largest;
     }
 }
 

@@ -52,8 +52,8 @@ void measure_startup(std::span<bench_case> cases, kind what, const std::string& 
     }
     where.unpin_runner();
     for (bench_case* c : measured)
-        c->got.wall = median(ratios[c]);
-    base->got.seconds = median(base_times);
+        figures(*c).wall = median(ratios[c]);
+    figures(*base).seconds = median(base_times);
 }
 
 }  // namespace bench

@@ -71,8 +71,8 @@ void print_cell(std::optional<double> value, int width, int decimals) {
 }
 
 std::optional<double> instructions_per_byte(const bench_case& c, const std::string& dir) {
-    if (!c.got.instructions) return std::nullopt;
-    return *c.got.instructions / static_cast<double>(file_size(counted_path(dir, c)));
+    if (!figures(c).instructions) return std::nullopt;
+    return *figures(c).instructions / static_cast<double>(file_size(counted_path(dir, c)));
 }
 
 void print_throughput(std::span<const bench_case> cases, const printing& how) {
@@ -112,10 +112,11 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
     };
     if (how.timed_large) {
         print_block(
-            cases, "wall time / floor", [](const bench_case& c) { return c.got.wall; }, 3, every);
-        print_block(
-            cases, "processor time / floor", [](const bench_case& c) { return c.got.processor; }, 3,
+            cases, "wall time / floor", [](const bench_case& c) { return figures(c).wall; }, 3,
             every);
+        print_block(
+            cases, "processor time / floor",
+            [](const bench_case& c) { return figures(c).processor; }, 3, every);
     }
     if (how.counted) {
         print_block(
@@ -123,34 +124,36 @@ void print_throughput(std::span<const bench_case> cases, const printing& how) {
             [&](const bench_case& c) { return instructions_per_byte(c, dir); }, 2, counted);
         print_block(
             cases, "instructions / value",
-            [&](const bench_case& c) { return per_value(c.got.instructions, c, dir); }, 1, counted);
+            [&](const bench_case& c) { return per_value(figures(c).instructions, c, dir); }, 1,
+            counted);
         print_block(
             cases, "read_integer instructions / token",
             [](const bench_case& c) -> std::optional<double> {
-                if (!c.got.reader || c.got.reader->calls <= 0) return std::nullopt;
-                return c.got.reader->instructions / c.got.reader->calls;
+                if (!figures(c).reader || figures(c).reader->calls <= 0) return std::nullopt;
+                return figures(c).reader->instructions / figures(c).reader->calls;
             },
             1, read);
         print_block(
             cases, "read_integer instructions / block",
             [&](const bench_case& c) -> std::optional<double> {
-                if (!c.got.reader) return std::nullopt;
-                return c.got.reader->instructions * 128 /
+                if (!figures(c).reader) return std::nullopt;
+                return figures(c).reader->instructions * 128 /
                        static_cast<double>(file_size(counted_path(dir, c)));
             },
             1, read);
     }
     for (const bench_case& c : cases) {
-        if (c.what == kind::large && c.baseline && c.got.seconds) {
+        if (c.what == kind::large && c.baseline && figures(c).seconds) {
             const double bytes = static_cast<double>(file_size(input_path(dir, *c.in)));
             std::printf("floor: %.3f s for %.1f MB (%s), %.2f us per 128-byte read\n",
-                        *c.got.seconds, bytes / 1e6, c.in->title,
-                        *c.got.seconds * 1e6 / (bytes / 128.0));
+                        *figures(c).seconds, bytes / 1e6, c.in->title,
+                        *figures(c).seconds * 1e6 / (bytes / 128.0));
         }
     }
     for (const bench_case& c : cases) {
-        if (c.how == feed::pipe && c.got.pace_ns)
-            std::printf("paced read floor on %s: %ld ns a block\n", c.in->title, *c.got.pace_ns);
+        if (c.how == feed::pipe && figures(c).pace_ns)
+            std::printf("paced read floor on %s: %ld ns a block\n", c.in->title,
+                        *figures(c).pace_ns);
     }
 }
 
@@ -168,29 +171,30 @@ void print_startup(std::span<const bench_case> cases, const printing& how) {
     for (const bench_case& c : cases) {
         if (c.what != kind::startup || !c.runs()) continue;
         std::printf("  %-22s ", c.row_label().c_str());
-        print_cell(c.got.wall, 8, 3);
+        print_cell(figures(c).wall, 8, 3);
         std::printf(" ");
-        print_cell(c.got.instructions, 12, 0);
+        print_cell(figures(c).instructions, 12, 0);
         std::printf(" ");
-        print_cell(c.got.peak_kib ? std::optional<double>(static_cast<double>(*c.got.peak_kib))
-                                  : std::nullopt,
+        print_cell(figures(c).peak_kib
+                       ? std::optional<double>(static_cast<double>(*figures(c).peak_kib))
+                       : std::nullopt,
                    9, 0);
         const image_size image = image_of(*c.p);
         std::printf(" ");
         print_cell(image.file_kib, 9, 1);
         std::printf(" ");
         print_cell(image.loaded_kib, 9, 1);
-        std::printf("  %s\n", c.got.peak_on != nullptr ? c.got.peak_on->file : "-");
+        std::printf("  %s\n", figures(c).peak_on != nullptr ? figures(c).peak_on->file : "-");
     }
     if (!how.timed_startup) return;
     for (const bench_case& c : cases) {
-        if (c.what == kind::startup && c.baseline && c.got.seconds)
-            std::printf("%s: %.0f us per run\n", c.p->label.c_str(), *c.got.seconds * 1e6);
+        if (c.what == kind::startup && c.baseline && figures(c).seconds)
+            std::printf("%s: %.0f us per run\n", c.p->label.c_str(), *figures(c).seconds * 1e6);
     }
     for (const bench_case& c : cases) {
-        if (c.what == kind::count && !c.baseline && c.got.wall)
+        if (c.what == kind::count && !c.baseline && figures(c).wall)
             std::printf("listmax, %s over count 1 on the same short input: %.3f\n", c.in->title,
-                        *c.got.wall);
+                        *figures(c).wall);
     }
 }
 

@@ -54,7 +54,7 @@ std::optional<double> before_of(std::span<const bench_case> cases, const bench_c
     for (const bench_case& b : cases) {
         if (b.p == &listmax_before && b.what == c.what && b.in == c.in && b.how == c.how &&
             b.runs())
-            return b.got.wall;
+            return figures(b).wall;
     }
     return std::nullopt;
 }
@@ -71,7 +71,7 @@ void print_targets(std::span<const bench_case> cases) {
         std::string name = c.p->label + " on " + c.in->title;
         if (c.what == kind::large)
             name += c.how == feed::pipe ? ", through a pipe" : ", from the file";
-        print_target(name + ratio_name(c.what), c.got.wall, c.ratio_limit, bound::at_most, "",
+        print_target(name + ratio_name(c.what), figures(c).wall, c.ratio_limit, bound::at_most, "",
                      before_of(cases, c));
     }
     for (const bench_case& c : cases) {
@@ -79,8 +79,9 @@ void print_targets(std::span<const bench_case> cases) {
         print_target(c.p->label + ": executable file, KiB", image_of(*c.p).file_kib,
                      image_limit_kib, bound::at_most, " KiB");
         print_target(c.p->label + ": peak resident memory, KiB",
-                     c.got.peak_kib ? std::optional<double>(static_cast<double>(*c.got.peak_kib))
-                                    : std::nullopt,
+                     figures(c).peak_kib
+                         ? std::optional<double>(static_cast<double>(*figures(c).peak_kib))
+                         : std::nullopt,
                      memory_limit_kib, bound::at_most, " KiB");
     }
 }

@@ -92,10 +92,10 @@ void measure_throughput(std::span<bench_case> cases, const std::string& dir, int
     where.unpin_runner();
     for (bench_case* c : measured) {
         const samples& s = got[c];
-        c->got.wall = median(s.wall);
-        c->got.processor = median(s.processor);
-        c->got.seconds = median(s.seconds);
-        if (c->p == &paced_floor) c->got.pace_ns = pace[c->in];
+        figures(*c).wall = median(s.wall);
+        figures(*c).processor = median(s.processor);
+        figures(*c).seconds = median(s.seconds);
+        if (c->p == &paced_floor) figures(*c).pace_ns = pace[c->in];
     }
 }
 
