@@ -106,6 +106,11 @@ if(WIN32)
     list(APPEND numio_reproducible_link "-Wl,--no-insert-timestamp")
   endif()
 endif()
+if(NUMIO_HARDENED_PROGRAMS AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT NUMIO_SANITIZE
+   AND NOT NUMIO_PROGRAMS_PIE)
+  message(STATUS "The programs are linked at a fixed address: this toolchain links no "
+                 "static position-independent program (no start file for one)")
+endif()
 # For the package checks: whether a shipped program must be ET_DYN.
 if(NUMIO_PROGRAMS_PIE)
   set(NUMIO_PROGRAMS_PIE ON)

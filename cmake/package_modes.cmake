@@ -162,16 +162,23 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(MAKE_DIRECTORY "${unpacked}")
   # In the order of their names: CPack packs a source tree in the order in
   # which its file system lists it, which differs between file systems.
-  execute_process(COMMAND tar -tzf "${package}" OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
+  # Names as they are, unescaped, for -T to read back.
+  execute_process(COMMAND tar --quoting-style=literal -tzf "${package}" OUTPUT_VARIABLE members
+                  COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX REPLACE "\n$" "" members "${members}")
   string(REPLACE "\n" ";" members "${members}")
   list(SORT members)
   list(JOIN members "\n" members)
   file(WRITE "${unpacked}.list" "${members}\n")
   execute_process(COMMAND tar -xpzf "${package}" -C "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
+  # Without a time (a build without GNU date), the members keep their own.
+  set(member_time "")
+  if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+    set(member_time "--mtime=@$ENV{SOURCE_DATE_EPOCH}")
+  endif()
   execute_process(
     COMMAND tar -c --format=gnu --owner=0 --group=0 --numeric-owner --mode=u+rw,go=u-w
-            --mtime=@$ENV{SOURCE_DATE_EPOCH} --no-recursion --verbatim-files-from
+            ${member_time} --no-recursion --verbatim-files-from
             -C "${unpacked}" -T "${unpacked}.list"
     COMMAND gzip -9 -n
     OUTPUT_FILE "${package}.repacked" COMMAND_ERROR_IS_FATAL ANY)

@@ -59,9 +59,9 @@ constinit input_stream in = initial_input(in);
 // byte, holds the bits of the 64 bytes after. The lowest bit stands where
 // the skip of delimiters from next would stop: at the next token, at a
 // 0x1A, or at the copy of 0x1A after the block's bytes; the kernel
-// declines all but a plain token, so that the path of before decides
+// declines all but a plain token, so that the byte-wise path decides
 // there, and no bit past such a place is ever used. All zero, nothing is
-// known and the path of before finds the next token.
+// known and the byte-wise path finds the next token.
 struct token_bounds {
     const unsigned char* base;
     std::uint64_t starts;
@@ -74,10 +74,10 @@ unsigned char* block() noexcept { return in.area + front_margin; }
 
 // The bounds of a block just delivered: a bit where a run of bytes that
 // are no delimiters starts. 0x1A is no delimiter, so a bit stands at it or
-// at a token that it ends, which the kernel declines, and the path of
-// before finds the end of input there; so for the copy of 0x1A after the
+// at a token that it ends, which the kernel declines, and the byte-wise
+// path finds the end of input there; so for the copy of 0x1A after the
 // block's bytes, before any byte left from an earlier block. The first
-// bytes may go on with a token of the last block, which the path of before
+// bytes may go on with a token of the last block, which the byte-wise path
 // is taking: it settles the bounds past that token.
 void cut_bounds() noexcept {
     if constexpr (detail::cuts_token_bounds) {
@@ -88,7 +88,7 @@ void cut_bounds() noexcept {
     }
 }
 
-// The bounds once the path of before has moved next: nothing before next,
+// The bounds once the byte-wise path has moved next: nothing before next,
 // and next itself when it is no delimiter: inside a token, which a cut
 // after 32 bytes leaves there, or at a 0x1A after one.
 void settle_bounds() noexcept {
@@ -249,14 +249,12 @@ std::int32_t read_token() noexcept {
     return convert(token, size);
 }
 
-// Today's way to the next token: tried gives whether the kernel has already
-// declined the token after the delimiters at next.
-std::int32_t read_integer_today(bool tried) noexcept {
+// The byte-wise way to the next token: the delimiters skipped from next,
+// across blocks. A token found in this block is one the kernel has declined
+// or one that read_token takes as well.
+std::int32_t read_integer_bytewise() noexcept {
     in.next = skip_delimiters(in.next);
-    if (is_token_byte(*in.next)) {
-        if (std::int32_t value = 0; !tried && take_plain(in.next, value)) return value;
-        return read_token();
-    }
+    if (is_token_byte(*in.next)) return read_token();
     if (!find_token()) return 0;
     // A block just fetched: its first token is the kernel's first.
     if (std::int32_t value = 0; take_plain(in.next, value)) return value;
@@ -264,11 +262,11 @@ std::int32_t read_integer_today(bool tried) noexcept {
 }
 
 // read_integer once the kernel has declined the token after the delimiters
-// at next (tried), or the bounds are used up, or no token is left in the
-// block. Where the token starts is found again: carried over the kernel's
-// call, it would cost every read a saved register.
-[[gnu::noinline]] std::int32_t read_integer_slowly(bool tried) noexcept {
-    const std::int32_t value = read_integer_today(tried);
+// at next, or the bounds are used up, or no token is left in the block.
+// Where the token starts is found again: carried over the kernel's call, it
+// would cost every read a saved register.
+[[gnu::noinline]] std::int32_t read_integer_slowly() noexcept {
+    const std::int32_t value = read_integer_bytewise();
     settle_bounds();
     return value;
 }
@@ -289,9 +287,9 @@ std::int32_t read_integer() {
         // whole.
         std::uint64_t starts = bounds.starts;
         if (starts == 0) [[unlikely]] {
-            // On to the second 64 bytes, or to the path of before.
+            // On to the second 64 bytes, or to the byte-wise path.
             starts = bounds.later;
-            if (starts == 0) return read_integer_slowly(false);
+            if (starts == 0) return read_integer_slowly();
             bounds = token_bounds{bounds.base + 64, starts, 0};
         }
         // Taken before the token is looked at: if the kernel declines it,
@@ -299,12 +297,12 @@ std::int32_t read_integer() {
         bounds.starts = starts & (starts - 1);
         if (std::int32_t value = 0; take_plain(bounds.base + detail::first_bit(starts), value))
             return value;
-        return read_integer_slowly(true);
+        return read_integer_slowly();
     } else {
         // The common case stays short and calls nothing: a few delimiters,
         // then a plain token inside the block, which the kernel takes whole.
         if (std::int32_t value = 0; take_plain(skip_delimiters(in.next), value)) return value;
-        return read_integer_slowly(true);
+        return read_integer_slowly();
     }
 }
 

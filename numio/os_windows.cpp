@@ -30,7 +30,9 @@ int last_error() noexcept { return static_cast<int>(GetLastError()); }
 // numio's end at exit (detail::end_at_exit), for a program that returns
 // from main or calls exit() without finish: in the image's table of
 // finalizers, which exit() runs, so that a start registers nothing and runs
-// no constructor. finish and run_error end the process past it.
+// no constructor. finish and run_error end the process past it. It lives
+// in the seam's own file, which every program links: a file of its own,
+// which nothing refers to, would be left out of a static link.
 [[gnu::destructor]] void end_at_exit() noexcept { detail::end_at_exit(); }
 
 }  // namespace

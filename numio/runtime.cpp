@@ -49,15 +49,18 @@ void report_pending_error() noexcept {
     process.error_address = 0;
 }
 
-// numio's finalization after finish: what is still buffered goes out. If
-// that write fails, the result line is lost, which is a run-time error at
-// the finish and not an exit status of 0.
-void write_out_at_finish(std::uint32_t finish_site) noexcept {
+// numio's finalization, at finish or at the exit: what is still buffered
+// goes out, and the end sequence has run. If that write fails, the result
+// line is lost, which is a run-time error reported at site (the finish, or
+// the end at exit) and not an exit status of 0; false then.
+bool write_out_at_end(const void* site) noexcept {
+    process.ended = true;
     const int error = detail::flush_output();
-    if (error == 0) return;
+    if (error == 0) return true;
     process.exit_code = static_cast<std::uint8_t>(error);
-    process.error_address = finish_site;
+    process.error_address = os::code_address(site);
     report_pending_error();
+    return false;
 }
 
 }  // namespace
@@ -81,15 +84,11 @@ void detail::prepare_process_once() noexcept {
 
 void detail::end_at_exit() {
     if (process.ended) return;
-    process.ended = true;
-    const int error = flush_output();
-    if (error == 0) return;
-    // The result line is lost: as at finish, a run-time error, reported at
-    // this function, the one place in the image that stands for the exit.
-    process.exit_code = static_cast<std::uint8_t>(error);
-    process.error_address = os::code_address(reinterpret_cast<const void*>(&end_at_exit));
-    report_pending_error();
-    os::exit_process(process.exit_code);
+    // A lost line is reported at this function, the one place in the image
+    // that stands for the exit.
+    if (!write_out_at_end(reinterpret_cast<const void*>(&end_at_exit))) {
+        os::exit_process(process.exit_code);
+    }
 }
 
 // Where the check that failed stands in the source (its file as a hash):
@@ -116,8 +115,7 @@ void run_error(std::uint8_t number, std::uint32_t address) {
 }
 
 void finish() {
-    process.ended = true;
-    write_out_at_finish(os::code_address(os::return_address()));
+    (void)write_out_at_end(os::return_address());
     os::exit_process(process.exit_code);
 }
 

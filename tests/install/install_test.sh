@@ -27,19 +27,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=checks.sh
 . "$here/checks.sh"
 
-# check_misuse LIB_DIR: tests/misuse/misuse.cpp built on the installed
-# numio as the README builds a program, and its table run on it.
+# check_misuse LIB_DIR [FLAG...]: tests/misuse/misuse.cpp built on the
+# installed numio as the README builds a program, with FLAGs, and its table
+# run on it.
 check_misuse() {
-  local work=$scratch/misuse
+  local lib=$1 work=$scratch/misuse
+  shift
+  rm -rf "$work"
   mkdir -p "$work"
   # shellcheck disable=SC2046,SC2086 # the flags are lists of words
-  (cd "$work" && export PKG_CONFIG_PATH="$1/pkgconfig" &&
-    "$CXX" $CXXFLAGS "$here/../misuse/misuse.cpp" $("$PKG_CONFIG" --cflags --libs numio) -o misuse) ||
+  (cd "$work" && export PKG_CONFIG_PATH="$lib/pkgconfig" &&
+    "$CXX" $CXXFLAGS "$@" "$here/../misuse/misuse.cpp" $("$PKG_CONFIG" --cflags --libs numio) -o misuse) ||
     return 1
   # strace only on a plain program: a sanitizer's leak check fails under it.
   local strace=""
   case $CXXFLAGS in *-fsanitize=*) ;; *) strace=$(command -v strace || true) ;; esac
-  STRACE=$strace SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$1 \
+  STRACE=$strace SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$lib \
     bash "$here/../misuse/misuse_test.sh" linux "$work/misuse" >"$work/log" 2>&1 ||
     { cat "$work/log"; return 1; }
 }
@@ -143,6 +146,9 @@ END
       LD_LIBRARY_PATH=$lib check_loaded_consumer "$program"
     done
     check_misuse "$lib"
+    # A program at a fixed address: the library's own end at exit still
+    # reports one address, the same on every run (the table compares them).
+    check_misuse "$lib" -no-pie
     ;;
   pic)
     include=$prefix/$INCLUDEDIR lib=$prefix/$LIBDIR
@@ -151,8 +157,11 @@ END
       "$CXX" $CXXFLAGS -shared -o libwhole.so \
         -Wl,--whole-archive "$lib/libnumio.a" -Wl,--no-whole-archive &&
       "$CXX" $CXXFLAGS -std=c++20 -I"$include" "$here/consumer/main.cpp" -L. -lwhole \
-        -o echo_number) || { echo "libnumio.a did not link into a shared object"; exit 1; }
+        -o echo_number &&
+      "$CXX" $CXXFLAGS -no-pie -std=c++20 -I"$include" "$here/consumer/main.cpp" -L. -lwhole \
+        -o echo_number_fixed) || { echo "libnumio.a did not link into a shared object"; exit 1; }
     LD_LIBRARY_PATH=$scratch check_loaded_consumer "$scratch/echo_number"
+    LD_LIBRARY_PATH=$scratch check_loaded_consumer "$scratch/echo_number_fixed"
     ;;
   *)
     echo "unknown check $check" >&2

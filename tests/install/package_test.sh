@@ -34,19 +34,20 @@ source=$(cd "$here/../.." && pwd)
 # Each processor that packages are made for: Debian's name, its multiarch
 # triplet (the folder of its libraries), the triplet of its cross compiler
 # (the prefix of its tools, the folder of its C library), which for i386 is
-# not the multiarch one, and the machine of its programs as readelf names
-# it. A new one is a new line.
+# not the multiarch one, whether Debian's toolchain links a static
+# position-independent program for it (the start file rcrt1.o), and the
+# machine of its programs as readelf names it. A new one is a new line.
 processors="\
-amd64    x86_64-linux-gnu     x86_64-linux-gnu     Advanced Micro Devices X86-64
-arm64    aarch64-linux-gnu    aarch64-linux-gnu    AArch64
-armhf    arm-linux-gnueabihf  arm-linux-gnueabihf  ARM
-i386     i386-linux-gnu       i686-linux-gnu       Intel 80386
-riscv64  riscv64-linux-gnu    riscv64-linux-gnu    RISC-V
+amd64    x86_64-linux-gnu     x86_64-linux-gnu     ON   Advanced Micro Devices X86-64
+arm64    aarch64-linux-gnu    aarch64-linux-gnu    ON   AArch64
+armhf    arm-linux-gnueabihf  arm-linux-gnueabihf  OFF  ARM
+i386     i386-linux-gnu       i686-linux-gnu       ON   Intel 80386
+riscv64  riscv64-linux-gnu    riscv64-linux-gnu    OFF  RISC-V
 "
-triplet='' compiler_triplet='' machine=''
-while read -r name its_triplet its_compiler_triplet its_machine; do
+triplet='' compiler_triplet='' pie='' machine=''
+while read -r name its_triplet its_compiler_triplet its_pie its_machine; do
   [ "$name" = "$processor" ] &&
-    triplet=$its_triplet compiler_triplet=$its_compiler_triplet machine=$its_machine
+    triplet=$its_triplet compiler_triplet=$its_compiler_triplet pie=$its_pie machine=$its_machine
 done <<<"$processors"
 [ -n "$triplet" ] || { echo "$processor is not in package_test.sh's list of processors"; exit 1; }
 
@@ -58,6 +59,8 @@ RELEASE_DATE=${RELEASE_DATE:-$(sed -n "s/^## $VERSION (\(.*\))\$/\1/p" "$source/
 BINDIR=${BINDIR:-$(cached CMAKE_INSTALL_BINDIR)}
 INCLUDEDIR=${INCLUDEDIR:-$(cached CMAKE_INSTALL_INCLUDEDIR)}
 LIBDIR=${LIBDIR:-$(cached CMAKE_INSTALL_LIBDIR)}
+hardened_pie=$pie
+[ "$(cached NUMIO_HARDENED_PROGRAMS)" = ON ] && [ "$(cached NUMIO_SANITIZE)" != ON ] || hardened_pie=OFF
 # GNUInstallDirs caches it empty when it takes its default.
 MANDIR=${MANDIR:-$(cached CMAKE_INSTALL_MANDIR)}
 MANDIR=${MANDIR:-share/man}
@@ -202,7 +205,9 @@ for program in "${programs[@]}"; do
   [ "$(machine_of "$packaged")" = "$machine" ] ||
     fail "packaged $program is for $(machine_of "$packaged"), not $machine"
   if [ "$STATIC_PROGRAMS" = ON ]; then
-    check_shipped "packaged $program" "$packaged" "$(cached NUMIO_PROGRAMS_PIE)"
+    # By the table, not by what the build found: a hardened build that fell
+    # back to a fixed address where a position-independent one links fails.
+    check_shipped "packaged $program" "$packaged" "$hardened_pie"
   fi
   kept=$(sections "$packaged" | grep -xE '\.comment|\.note' | sort -u | tr '\n' ' ' || true)
   [ -z "$kept" ] || fail "packaged $program keeps $kept"
