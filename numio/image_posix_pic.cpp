@@ -13,8 +13,8 @@
 // it within the image it links: a shared object's reference left to the
 // loader would take the start of an executable at a fixed address, and a
 // check in the object would be counted from there, anew on every run.
-extern "C" [[gnu::weak, gnu::visibility("hidden")]] const char
-    __executable_start[];  // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" [[gnu::weak, gnu::visibility("hidden")]] const char __executable_start[];
 
 std::uintptr_t numio::os::image_start(const void* address) noexcept {
     const auto executable = reinterpret_cast<std::uintptr_t>(__executable_start);
