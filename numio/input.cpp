@@ -9,6 +9,7 @@
 // byte that ends it (read_token). A token of a plain form that ends inside
 // the block is taken whole, at once, by the token kernel that
 // cmake/kernel.cmake chose for the processor.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,12 +80,22 @@ unsigned char* block() noexcept { return in.area + front_margin; }
 // block's bytes, before any byte left from an earlier block. The first
 // bytes may go on with a token of the last block, which the byte-wise path
 // is taking: it settles the bounds past that token.
+//
+// The run of bytes that reaches the block's end goes on into the next
+// block: its start is left out, so that the bounds run out there and the
+// byte-wise path takes it across, without a look by the kernel, which
+// would decline it. Only the second half's last run counts (a token that
+// fills the second half is declined as before); in a short block the runs
+// after the copy of 0x1A were never used anyway.
 void cut_bounds() noexcept {
     if constexpr (detail::cuts_token_bounds) {
         const std::uint64_t first = ~detail::delimiter_bits(block());
-        const std::uint64_t second = ~detail::delimiter_bits(block() + 64);
+        const std::uint64_t delimiters = detail::delimiter_bits(block() + 64);
+        const std::uint64_t second = ~delimiters;
+        const std::uint64_t up_to_last_delimiter =
+            ~std::uint64_t{0} >> std::countl_zero(delimiters | 1U);
         bounds = token_bounds{block(), first & ~(first << 1U),
-                              second & ~((second << 1U) | (first >> 63U))};
+                              second & ~((second << 1U) | (first >> 63U)) & up_to_last_delimiter};
     }
 }
 
@@ -122,24 +133,24 @@ void settle_bounds() noexcept {
 // after the bytes delivered, where it ends every scan without a test of the
 // block's end. False as for fetch_byte.
 bool refill() noexcept {
-    bounds = token_bounds{};
     const os::transfer got = os::read_input(block(), block_size);
     if (got.error == 0 && got.count != 0) {
         in.next = block();
         in.end = block() + got.count;
+        block()[got.count] = end_of_input_byte;
+        cut_bounds();
+        return true;
     }
-    // Whatever the request did to the block, the copy of 0x1A is back.
+    // Whatever the request did to the block, the copy of 0x1A is back, and
+    // nothing is known of where tokens start.
     block()[in.end - block()] = end_of_input_byte;
+    bounds = token_bounds{};
     if (got.error != 0) {
         detail::record(got.error);
         return false;
     }
-    if (got.count == 0) {
-        in.ended = true;
-        return false;
-    }
-    cut_bounds();
-    return true;
+    in.ended = true;
+    return false;
 }
 
 // The fetch of one byte: makes *next a byte not yet consumed, opening
@@ -192,9 +203,14 @@ bool find_token() noexcept {
 // buffer, safe however the two places overlap.
 const unsigned char* carry(const unsigned char* token, std::size_t size) noexcept {
     unsigned char* const carried = block() - size;
-    unsigned char bytes[token_capacity];
-    std::memcpy(bytes, token, sizeof bytes);
-    std::memcpy(carried, bytes, sizeof bytes);
+    // Through four words, which stay in registers: a buffer of bytes on the
+    // stack would cost a canary to set and check, and memmove a call.
+    std::uint64_t words[4];
+    static_assert(sizeof words == token_capacity);
+    for (std::size_t i = 0; i < 4; ++i)
+        std::memcpy(&words[i], token + 8 * i, 8);
+    for (std::size_t i = 0; i < 4; ++i)
+        std::memcpy(carried + 8 * i, &words[i], 8);
     return carried;
 }
 
@@ -222,8 +238,15 @@ std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
 // after its 32nd byte, without a further fetch: what follows stays in the
 // input. Or it ends at a delimiter, which is put back for the next
 // operation to see, at an end-of-input byte, or where the input ends, even
-// for one fetch only.
-std::int32_t read_token() noexcept {
+// for one fetch only. The token that goes on into a block just fetched and
+// ends there, the one that ends most blocks' reads, settles the bounds
+// itself, at the cost of one instruction.
+struct token_read {
+    std::int32_t value;
+    bool settled;  // the bounds already past the token
+};
+
+token_read read_token() noexcept {
     const unsigned char* token = in.next;
     std::size_t size = 0;
     for (;;) {
@@ -243,21 +266,25 @@ std::int32_t read_token() noexcept {
         token = carry(token, size);
         if (!refill()) break;
         // Carried in front of the next block, a plain token that ends in
-        // it is the kernel's again.
-        if (std::int32_t value = 0; take_plain(token, value)) return value;
+        // it is the kernel's again; the bounds lose the one start before
+        // its end, that of its bytes in this block.
+        if (std::int32_t value = 0; take_plain(token, value)) {
+            if constexpr (detail::cuts_token_bounds) bounds.starts &= ~std::uint64_t{1};
+            return {value, true};
+        }
     }
-    return convert(token, size);
+    return {convert(token, size), false};
 }
 
 // The byte-wise way to the next token: the delimiters skipped from next,
 // across blocks. A token found in this block is one the kernel has declined
 // or one that read_token takes as well.
-std::int32_t read_integer_bytewise() noexcept {
+token_read read_integer_bytewise() noexcept {
     in.next = skip_delimiters(in.next);
     if (is_token_byte(*in.next)) return read_token();
-    if (!find_token()) return 0;
+    if (!find_token()) return {0, false};
     // A block just fetched: its first token is the kernel's first.
-    if (std::int32_t value = 0; take_plain(in.next, value)) return value;
+    if (std::int32_t value = 0; take_plain(in.next, value)) return {value, false};
     return read_token();
 }
 
@@ -266,9 +293,9 @@ std::int32_t read_integer_bytewise() noexcept {
 // Where the token starts is found again: carried over the kernel's call, it
 // would cost every read a saved register.
 [[gnu::noinline]] std::int32_t read_integer_slowly() noexcept {
-    const std::int32_t value = read_integer_bytewise();
-    settle_bounds();
-    return value;
+    const token_read got = read_integer_bytewise();
+    if (!got.settled) settle_bounds();
+    return got.value;
 }
 
 }  // namespace
