@@ -251,10 +251,16 @@ token_read read_token() noexcept {
     std::size_t size = 0;
     for (;;) {
         const unsigned char* p = in.next;
-        // The copy of 0x1A after the block stops this at the block's end.
+        // The copy of 0x1A after the block stops this at the block's end. A
+        // run at a time, not a byte: the loop's end, at a token's random
+        // length, would be mispredicted in almost every block.
         const unsigned char* const full = p + (token_capacity - size);
-        while (p != full && is_token_byte(*p))
-            ++p;
+        for (std::size_t run = detail::token_run_limit;
+             run == detail::token_run_limit && p < full;) {
+            run = detail::token_run(p);
+            p += run;
+        }
+        if (p > full) p = full;
         size += static_cast<std::size_t>(p - in.next);
         in.next = p;
         if (size == token_capacity) break;

@@ -3,7 +3,8 @@
 // finds each token's start itself, byte by byte: it never asks for the
 // delimiters of 64 bytes at once, nor for a lowest bit. Both are here so
 // that the path that would still compiles, and so that the kernels' tests
-// hold every kernel to the same bits.
+// hold every kernel to the same bits. So is a run of token bytes, taken a
+// byte at a time.
 #ifndef NUMIO_KERNEL_BYTEWISE_STARTS_H
 #define NUMIO_KERNEL_BYTEWISE_STARTS_H
 
@@ -25,6 +26,13 @@ inline std::uint64_t delimiter_bits(const unsigned char* half) noexcept {
     for (unsigned i = 0; i < 64; ++i)
         bits |= std::uint64_t{is_delimiter(half[i])} << i;
     return bits;
+}
+
+inline std::size_t token_run(const unsigned char* p) noexcept {
+    std::size_t run = 0;
+    while (run != token_run_limit && is_token_byte(p[run]))
+        ++run;
+    return run;
 }
 
 }  // namespace numio::detail

@@ -12,7 +12,9 @@
 // and, for the token starts that the input path may find a block at a
 // time, cuts_token_bounds (whether it does, with this kernel),
 // delimiter_bits (a bit for each delimiter of 64 bytes) and first_bit (the
-// lowest set bit's number).
+// lowest set bit's number); and token_run, the number of token bytes from
+// a place on, up to token_run_limit, for the tokens that the input path
+// takes itself. It may read token_run_limit bytes from that place.
 //
 // token is the first byte of a token, in the block or carried in front of
 // it. The kernel takes a token of a plain form, when it converts and a
@@ -41,6 +43,7 @@ namespace numio::detail {
 inline constexpr std::size_t block_size = 128;
 inline constexpr std::size_t token_capacity = 32;
 inline constexpr unsigned char end_of_input_byte = 0x1A;
+inline constexpr std::size_t token_run_limit = 16;
 
 // In front of the block: a token carried from the last block, and room for
 // the kernels' reads of the sixteen bytes before a token. Behind it: the

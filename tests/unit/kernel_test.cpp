@@ -272,4 +272,25 @@ TEST(token_kernel, FindsTheDelimitersOfSixtyFourBytes) {
     }
 }
 
+// A run of token bytes: every byte value in each place of the run's
+// reach, after token bytes of both ends of their range.
+TEST(token_kernel, CountsARunOfTokenBytes) {
+    using numio::detail::token_run_limit;
+    alignas(16) std::array<unsigned char, 2 * token_run_limit> bytes{};
+    for (const unsigned around : {0x21U, 0xFFU}) {
+        for (unsigned b = 0; b <= 0xFF; ++b) {
+            for (std::size_t place = 0; place <= token_run_limit; ++place) {
+                bytes.fill(static_cast<unsigned char>(around));
+                bytes[place] = static_cast<unsigned char>(b);
+                const std::size_t expected =
+                    numio::detail::is_token_byte(bytes[place]) || place == token_run_limit
+                        ? token_run_limit
+                        : place;
+                ASSERT_EQ(numio::detail::token_run(bytes.data()), expected)
+                    << "byte " << b << " at " << place << " among " << around;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -151,6 +151,15 @@ inline constexpr bool cuts_token_bounds = true;
     return bits;
 }
 
+// The number of token bytes, those above space, from p on; at most 16.
+[[gnu::always_inline]] inline std::size_t token_run(const unsigned char* p) noexcept {
+    using namespace sse2;
+    static_assert(token_run_limit == 16, "one vector a run");
+    const __m128i up_to_space =
+        _mm_cmpeq_epi8(_mm_subs_epu8(load_sixteen(p), _mm_set1_epi8(0x20)), _mm_setzero_si128());
+    return first_bit(static_cast<unsigned>(_mm_movemask_epi8(up_to_space)) | 1U << 16U);
+}
+
 // The decimal form is tried first and in line: almost every token has it.
 // Where a decimal token ends comes from the token's address alone, with the
 // sign counted with the digits, so that the next read can start while this
