@@ -238,9 +238,9 @@ std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
 // after its 32nd byte, without a further fetch: what follows stays in the
 // input. Or it ends at a delimiter, which is put back for the next
 // operation to see, at an end-of-input byte, or where the input ends, even
-// for one fetch only. The token that goes on into a block just fetched and
-// ends there, the one that ends most blocks' reads, settles the bounds
-// itself, at the cost of one instruction.
+// for one fetch only. A token that goes on into the block just fetched and
+// ends there, as one does in almost every block, settles the bounds itself,
+// at the cost of one instruction.
 struct token_read {
     std::int32_t value;
     bool settled;  // the bounds already past the token

@@ -3,8 +3,8 @@
 // finds each token's start itself, byte by byte: it never asks for the
 // delimiters of 64 bytes at once, nor for a lowest bit. Both are here so
 // that the path that would still compiles, and so that the kernels' tests
-// hold every kernel to the same bits. So is a run of token bytes, taken a
-// byte at a time.
+// hold every kernel to the same bits. The count of a run of token bytes,
+// which the input path asks every kernel for, is byte by byte here too.
 #ifndef NUMIO_KERNEL_BYTEWISE_STARTS_H
 #define NUMIO_KERNEL_BYTEWISE_STARTS_H
 
