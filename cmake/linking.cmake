@@ -106,6 +106,21 @@ if(WIN32)
     list(APPEND numio_reproducible_link "-Wl,--no-insert-timestamp")
   endif()
 endif()
+# The C library's start files carry debug information of their own (Debian's
+# musl: about 4.7 KB of a 31 KB program), none of ours. A build that makes
+# none (one build type, no -g in its flags; a generator of several build
+# types keeps everything) drops it at the link. The symbol table stays, for
+# profiles and the benchmark's instruction counts, until an install strips it.
+set(numio_no_debug_link "")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" numio_build_type)
+set(numio_compile_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${numio_build_type}} ")
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT CMAKE_CONFIGURATION_TYPES
+   AND NOT numio_compile_flags MATCHES " -g")
+  check_linker_flag(CXX "-Wl,--strip-debug" NUMIO_LINKER_STRIP_DEBUG)
+  if(NUMIO_LINKER_STRIP_DEBUG)
+    list(APPEND numio_no_debug_link "-Wl,--strip-debug")
+  endif()
+endif()
 if(NUMIO_HARDENED_PROGRAMS AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT NUMIO_SANITIZE
    AND NOT NUMIO_PROGRAMS_PIE)
   message(STATUS "The programs are linked at a fixed address: this toolchain links no "
@@ -123,7 +138,8 @@ function(numio_link_executable target how)
   set(pie "")
   if(how STREQUAL "programs")
     set_property(TARGET ${target} PROPERTY NUMIO_PROGRAM_LINKING ON)
-    target_link_options(${target} PRIVATE ${numio_hardened_link} ${numio_reproducible_link})
+    target_link_options(${target} PRIVATE ${numio_hardened_link} ${numio_reproducible_link}
+      ${numio_no_debug_link})
     if(NUMIO_PROGRAMS_PIE)
       set(pie PIE)
     endif()
