@@ -134,16 +134,18 @@ void settle_bounds() noexcept {
 // block's end. False as for fetch_byte.
 bool refill() noexcept {
     const os::transfer got = os::read_input(block(), block_size);
-    if (got.error == 0 && got.count != 0) {
+    const bool delivered = got.error == 0 && got.count != 0;
+    if (delivered) {
         in.next = block();
         in.end = block() + got.count;
-        block()[got.count] = end_of_input_byte;
+    }
+    // Whatever the request did to the block, the copy of 0x1A is back.
+    block()[in.end - block()] = end_of_input_byte;
+    if (delivered) {
         cut_bounds();
         return true;
     }
-    // Whatever the request did to the block, the copy of 0x1A is back, and
-    // nothing is known of where tokens start.
-    block()[in.end - block()] = end_of_input_byte;
+    // Nothing is known of where tokens start.
     bounds = token_bounds{};
     if (got.error != 0) {
         detail::record(got.error);

@@ -28,6 +28,12 @@ constexpr int standard_output = 1;
 // which nothing refers to, would be left out of a static link.
 [[gnu::destructor]] void end_at_exit() noexcept { detail::end_at_exit(); }
 
+// What a read or a write returned, with errno on a failure.
+call_attempt attempt_of(ssize_t result) noexcept {
+    if (result >= 0) return call_attempt{static_cast<std::size_t>(result), 0, false};
+    return call_attempt{0, errno, errno == EINTR};
+}
+
 }  // namespace
 
 void prepare_process() noexcept {
@@ -46,11 +52,8 @@ void prepare_process() noexcept {
 bool standard_input_available() noexcept { return fcntl(standard_input, F_GETFL) != -1; }
 
 transfer read_input(unsigned char* block, std::size_t size) noexcept {
-    const call_attempt attempt = retry_interrupted([block, size] {
-        const ssize_t got = read(standard_input, block, size);
-        if (got >= 0) return call_attempt{static_cast<std::size_t>(got), 0, false};
-        return call_attempt{0, errno, errno == EINTR};
-    });
+    const call_attempt attempt =
+        retry_interrupted([block, size] { return attempt_of(read(standard_input, block, size)); });
     return {attempt.count, attempt.error};
 }
 
@@ -77,9 +80,7 @@ void release_standard_output() noexcept { (void)close(standard_output); }
 
 int write_output(const unsigned char* bytes, std::size_t size) noexcept {
     return complete_write(bytes, size, EIO, [](const unsigned char* rest, std::size_t left) {
-        const ssize_t written = write(standard_output, rest, left);
-        if (written >= 0) return call_attempt{static_cast<std::size_t>(written), 0, false};
-        return call_attempt{0, errno, errno == EINTR};
+        return attempt_of(write(standard_output, rest, left));
     });
 }
 

@@ -46,6 +46,11 @@ namespace sse2 {
     return bytes_in_range(bytes, '0', 10);
 }
 
+// All ones in each byte that is at most space: no token byte.
+[[gnu::always_inline]] inline __m128i up_to_space(__m128i bytes) noexcept {
+    return _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x20)), _mm_setzero_si128());
+}
+
 // Sixteen-byte constants that the digit combinations take from memory, in
 // assembly: as operands of the instruction that uses them they cost
 // nothing, where the compiler would load each into a register first, once a
@@ -140,12 +145,10 @@ inline constexpr bool cuts_token_bounds = true;
     std::uint64_t bits = 0;
     for (unsigned part = 0; part < 4; ++part) {
         const __m128i bytes = load_sixteen(half + 16 * part);
-        const __m128i up_to_space =
-            _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x20)), _mm_setzero_si128());
         const __m128i end_of_input =
             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(end_of_input_byte)));
         bits |= std::uint64_t{static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_andnot_si128(end_of_input, up_to_space)))}
+                    _mm_movemask_epi8(_mm_andnot_si128(end_of_input, up_to_space(bytes))))}
                 << (16 * part);
     }
     return bits;
@@ -155,9 +158,8 @@ inline constexpr bool cuts_token_bounds = true;
 [[gnu::always_inline]] inline std::size_t token_run(const unsigned char* p) noexcept {
     using namespace sse2;
     static_assert(token_run_limit == 16, "one vector a run");
-    const __m128i up_to_space =
-        _mm_cmpeq_epi8(_mm_subs_epu8(load_sixteen(p), _mm_set1_epi8(0x20)), _mm_setzero_si128());
-    return first_bit(static_cast<unsigned>(_mm_movemask_epi8(up_to_space)) | 1U << 16U);
+    const auto others = static_cast<unsigned>(_mm_movemask_epi8(up_to_space(load_sixteen(p))));
+    return first_bit(others | 1U << 16U);
 }
 
 // The decimal form is tried first and in line: almost every token has it.
