@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "fake_os.h"
+#include "fake_run.h"
 #include "kernels.h"
 #include "numio/conversion.h"
 #include "numio/internal.h"
@@ -51,14 +52,6 @@
 namespace {
 
 using numio::detail::block_size;
-
-// io_result only through these: see tests/unit/fixture.h.
-__attribute__((noinline, no_sanitize("null"))) std::int32_t pending_code() noexcept {
-    return numio::io_result;
-}
-__attribute__((noinline, no_sanitize("null"))) void set_pending_code(std::int32_t code) noexcept {
-    numio::io_result = code;
-}
 
 constexpr std::uint64_t all_values = std::uint64_t{1} << 32;
 constexpr std::uint64_t chunk_values = std::uint64_t{1} << 16;
@@ -452,9 +445,7 @@ int processors() {
 
 // One process's share: every workers-th chunk of the values from its own on.
 int run_worker(int worker, int workers, std::uint64_t count) {
-    fake::reset();
-    numio::mark_console_program();
-    numio::start();
+    start_numio();
     value_check check;
     const std::uint64_t chunks = (count + chunk_values - 1) / chunk_values;
     for (auto chunk = static_cast<std::uint64_t>(worker); chunk < chunks;
@@ -492,6 +483,11 @@ int main(int argc, char** argv) {
             return named.find(part) != std::string_view::npos;
         };
         parts = {has("conversion"), has("kernel"), has("read"), has("write")};
+        if (!parts.conversion && !parts.kernel && !parts.read && !parts.write) {
+            std::fprintf(stderr, "%s: PARTS names none of conversion, kernel, read, write\n",
+                         argv[0]);
+            return 2;
+        }
     }
     const int workers = processors();
     const auto started = std::chrono::steady_clock::now();

@@ -7,10 +7,11 @@
 # with a stack that is not executable and no segment both writable and
 # executable.
 check_shipped() {
-  local name=$1 image=$2 pie=$3 tool=${READELF:-readelf} type headers
+  local name=$1 image=$2 pie=$3 tool=${READELF:-readelf} type headers dynamic
   type=$("$tool" -h "$image" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
   headers=$("$tool" -l -W "$image")
-  if grep -q 'INTERP' <<<"$headers" || "$tool" -d "$image" | grep -q '(NEEDED)'; then
+  dynamic=$("$tool" -d "$image")
+  if grep -q 'INTERP' <<<"$headers" || grep -q '(NEEDED)' <<<"$dynamic"; then
     fail "$name is not static: it asks for a loader or a library"
   fi
   if [ "$pie" = ON ] && [ "$type" != DYN ]; then

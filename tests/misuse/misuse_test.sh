@@ -81,9 +81,21 @@ while read -r left_out input sink expected linux wine; do
   [ "$system" = wine ] && wanted=$wine
   [ "$wanted" != - ] || continue
   case $sink in
-    terminal) [ -n "${SCRIPT:-}" ] || { echo "skipped: $left_out at a terminal, no script(1)"; continue; } ;;
-    failing) [ -n "${STRACE:-}" ] || { echo "skipped: $left_out with a failing write, no strace"; continue; } ;;
+    terminal) tool=${SCRIPT:-} ;;
+    failing) tool=${STRACE:-} ;;
+    *) tool=present ;;
   esac
+  # STRACE=off: a build whose program strace cannot trace (a sanitizer's).
+  [ "$tool" != off ] || { echo "skipped: $left_out, $sink output: not in this build"; continue; }
+  if [ -z "$tool" ]; then
+    if [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+      echo "FAIL: $left_out, $sink output: no tool to make it, and NUMIO_REQUIRE_TOOLS=1"
+      failures=$((failures + 1))
+    else
+      echo "skipped: $left_out, $sink output: no tool to make it (script(1) or strace)"
+    fi
+    continue
+  fi
   printf '%s\n' "$input" >"$work/in"
   run "$left_out" "$sink"
   what="left out $left_out, $sink output"
@@ -94,6 +106,7 @@ while read -r left_out input sink expected linux wine; do
     echo "FAIL: $what: standard error:"; cat "$work/err"; failures=$((failures + 1))
   fi
   out=$(od -An -c "$work/out" | tr -s ' \n' ' ')
+  ok=
   case $expected in
     line:*) ok=$(cmp -s "$work/out" <(printf '%s\r\n' "${expected#line:}") && echo y) ;;
     report:*)

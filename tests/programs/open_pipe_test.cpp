@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "cases.h"
 #include "harness.h"
@@ -18,13 +19,27 @@ using namespace std::chrono_literals;
 const harness::options open_pipe_to_terminal{.in = cases::source::open_pipe,
                                              .out = cases::sink::terminal};
 
+// Shows nothing for the whole window and is still running then.
+::testing::AssertionResult holding_back(harness::process& p, std::chrono::milliseconds window) {
+    const std::string shown = p.output_within(window);
+    if (!shown.empty()) return ::testing::AssertionFailure() << "it showed " << shown;
+    if (!p.running()) return ::testing::AssertionFailure() << "it is no longer running";
+    return ::testing::AssertionSuccess();
+}
+
+// Ends with the report of an invalid value, and its status.
+void expect_reported_106(harness::process& p) {
+    const runner::outcome result = p.wait();
+    EXPECT_TRUE(runner::ended_with(result, 106));
+    EXPECT_TRUE(report_check::is_report(result.output, 106));
+}
+
 // A pipe hands over what has been written so far: a token that reaches the
 // end of one request goes on in the next, and the line comes as soon as the
 // token has ended, with the input still open.
 TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
     harness::process digitsum(program::digitsum, "12", open_pipe_to_terminal);
-    EXPECT_EQ(digitsum.output_within(200ms), "");
-    EXPECT_TRUE(digitsum.running());
+    EXPECT_TRUE(holding_back(digitsum, 200ms));
     ASSERT_TRUE(digitsum.feed("3\r\n"));
     const runner::outcome result = digitsum.wait();
     EXPECT_TRUE(runner::ended_with(result, 0));
@@ -36,9 +51,7 @@ TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
 // still due, and nothing reads the input after that.
 TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
     harness::process listmax(program::listmax, "5\r\n1 x ", open_pipe_to_terminal);
-    const runner::outcome result = listmax.wait();
-    EXPECT_TRUE(runner::ended_with(result, 106));
-    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    expect_reported_106(listmax);
     EXPECT_FALSE(listmax.feed("2 3 4\r\n")) << "the values after the bad one found a reader";
 }
 
@@ -47,40 +60,29 @@ TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
 // the line ends, or the input.
 TEST(ListmaxOnAnOpenPipe, HoldsABadCountUntilItsLineEnds) {
     harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
-    EXPECT_EQ(listmax.output_within(300ms), "");
-    EXPECT_TRUE(listmax.running());
+    EXPECT_TRUE(holding_back(listmax, 300ms));
     ASSERT_TRUE(listmax.feed(" 3\r"));
-    EXPECT_EQ(listmax.output_within(200ms), "");
-    EXPECT_TRUE(listmax.running());
+    EXPECT_TRUE(holding_back(listmax, 200ms));
     ASSERT_TRUE(listmax.feed("\n"));
-    const runner::outcome result = listmax.wait();
-    EXPECT_TRUE(runner::ended_with(result, 106));
-    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    expect_reported_106(listmax);
 }
 
 TEST(ListmaxOnAnOpenPipe, HoldsABadCountWithoutLineEndUntilTheInputEnds) {
     harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
-    EXPECT_EQ(listmax.output_within(300ms), "");
-    EXPECT_TRUE(listmax.running());
+    EXPECT_TRUE(holding_back(listmax, 300ms));
     listmax.close_input();
-    const runner::outcome result = listmax.wait();
-    EXPECT_TRUE(runner::ended_with(result, 106));
-    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    expect_reported_106(listmax);
 }
 
 // The one check comes after the third read: a bad first token shows nothing
 // while the program waits for two more tokens or the end of input.
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
     harness::process max3(program::max3, "x ", open_pipe_to_terminal);
-    EXPECT_EQ(max3.output_within(300ms), "");
-    EXPECT_TRUE(max3.running());
+    EXPECT_TRUE(holding_back(max3, 300ms));
     ASSERT_TRUE(max3.feed("1 "));
-    EXPECT_EQ(max3.output_within(200ms), "");
-    EXPECT_TRUE(max3.running());
+    EXPECT_TRUE(holding_back(max3, 200ms));
     ASSERT_TRUE(max3.feed("2 "));
-    const runner::outcome result = max3.wait();
-    EXPECT_TRUE(runner::ended_with(result, 106));
-    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    expect_reported_106(max3);
 }
 
 // The three values are in what the pipe handed over; a fourth token that
@@ -94,12 +96,9 @@ TEST(Max3OnAnOpenPipe, AnswersWithoutWaitingForATokenItDoesNotRead) {
 
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTheInputEnds) {
     harness::process max3(program::max3, "x 1 ", open_pipe_to_terminal);
-    EXPECT_EQ(max3.output_within(300ms), "");
-    EXPECT_TRUE(max3.running());
+    EXPECT_TRUE(holding_back(max3, 300ms));
     max3.close_input();
-    const runner::outcome result = max3.wait();
-    EXPECT_TRUE(runner::ended_with(result, 106));
-    EXPECT_TRUE(report_check::is_report(result.output, 106));
+    expect_reported_106(max3);
 }
 
 }  // namespace

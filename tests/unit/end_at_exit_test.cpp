@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 
 #include "fake_os.h"
 #include "fixture.h"
 #include "numio/internal.h"
 #include "numio/numio.h"
-#include "report_check.h"
 
 namespace {
 
@@ -37,13 +35,8 @@ std::uint32_t address_of_failed_exit() {
     fake::os().write_errors = {28};
     numio::write_integer(7);
     EXPECT_EQ(fake::run_to_exit([] { numio::detail::end_at_exit(); }), 28);
-    const auto& writes = fake::os().writes;
-    EXPECT_EQ(writes.size(), 3U);
-    if (writes.size() != 3) return 0;
-    EXPECT_EQ(writes[0].bytes, "7");
-    const std::string line = writes[1].bytes + writes[2].bytes;
-    EXPECT_TRUE(report_check::is_report(line, 28));
-    return report_check::address_of(line);
+    EXPECT_EQ(fake::os().writes.at(0).bytes, "7");
+    return expect_report_from(1, 28);
 }
 
 TEST(end_at_exit_failure, IsARunTimeErrorAtOnePlace) {

@@ -6,28 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fake_os.h"
-#include "numio/numio.h"
+#include "fake_run.h"
+#include "report_check.h"
 
-// Every use of io_result from a test goes through these two. Outside the
-// file that defines it, GCC checks the thread_local's address for null with
-// the flags of an add that the linker may turn into a lea, and the sanitizer
-// then reports a null pointer that is not there. (The GNU spelling: Clang
-// knows no_sanitize only so, not as gnu::no_sanitize.)
-__attribute__((noinline, no_sanitize("null"))) inline std::int32_t pending_code() noexcept {
-    return numio::io_result;
-}
-__attribute__((noinline, no_sanitize("null"))) inline void set_pending_code(
-    std::int32_t code) noexcept {
-    numio::io_result = code;
-}
-
-inline void start_numio() {
-    fake::reset();
-    numio::mark_console_program();
-    numio::start();
+// Checks that the writes from first on are exactly the report line for
+// number in two writes, its 30 bytes and then CR LF, with nothing after
+// them, and gives its address (0 when there is no such report).
+inline std::uint32_t expect_report_from(std::size_t first, int number) {
+    const auto& writes = fake::os().writes;
+    EXPECT_EQ(writes.size(), first + 2);
+    if (writes.size() != first + 2) return 0;
+    EXPECT_EQ(writes[first].bytes.size(), 30U);
+    EXPECT_EQ(writes[first + 1].bytes, "\r\n");
+    const std::string line = writes[first].bytes + writes[first + 1].bytes;
+    EXPECT_TRUE(report_check::is_report(line, number));
+    return report_check::address_of(line);
 }
 
 class numio_test : public ::testing::Test {

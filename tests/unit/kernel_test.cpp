@@ -257,9 +257,11 @@ TEST(token_kernel, FindsTheDelimitersOfSixtyFourBytes) {
             for (std::size_t place = 0; place < bytes.size(); ++place) {
                 bytes.fill(static_cast<unsigned char>(around));
                 bytes[place] = static_cast<unsigned char>(b);
+                // The rule itself, not the byte classes that the kernels
+                // share: a delimiter is at most space, and not 0x1A.
                 std::uint64_t expected = 0;
                 for (std::size_t i = 0; i < bytes.size(); ++i) {
-                    if (numio::detail::is_delimiter(bytes[i])) expected |= std::uint64_t{1} << i;
+                    if (bytes[i] <= 0x20 && bytes[i] != 0x1A) expected |= std::uint64_t{1} << i;
                 }
                 ASSERT_EQ(numio::detail::delimiter_bits(bytes.data()), expected)
                     << "byte " << b << " at " << place << " among " << around;
@@ -282,10 +284,9 @@ TEST(token_kernel, CountsARunOfTokenBytes) {
             for (std::size_t place = 0; place <= token_run_limit; ++place) {
                 bytes.fill(static_cast<unsigned char>(around));
                 bytes[place] = static_cast<unsigned char>(b);
+                // A token byte is above space.
                 const std::size_t expected =
-                    numio::detail::is_token_byte(bytes[place]) || place == token_run_limit
-                        ? token_run_limit
-                        : place;
+                    bytes[place] > 0x20 || place == token_run_limit ? token_run_limit : place;
                 ASSERT_EQ(numio::detail::token_run(bytes.data()), expected)
                     << "byte " << b << " at " << place << " among " << around;
             }

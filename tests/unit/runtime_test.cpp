@@ -15,20 +15,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Checks that writes from first on are exactly the report line for number
-// in two writes, its 30 bytes and then CR LF, with nothing after them, and
-// gives its address (0 when there is no such report).
-std::uint32_t expect_report_from(std::size_t first, int number) {
-    const auto& writes = fake::os().writes;
-    EXPECT_EQ(writes.size(), first + 2);
-    if (writes.size() != first + 2) return 0;
-    EXPECT_EQ(writes[first].bytes.size(), 30U);
-    EXPECT_EQ(writes[first + 1].bytes, "\r\n");
-    const std::string line = writes[first].bytes + writes[first + 1].bytes;
-    EXPECT_TRUE(report_check::is_report(line, number));
-    return report_check::address_of(line);
-}
-
 volatile int after_call = 0;
 
 // Two checks in a row: the first reports a code pending on entry, the second
