@@ -90,11 +90,17 @@ int main() { return 0; }" NUMIO_COMPILER_PIE_DEFAULT)
       # The system's C library links a static PIE only where it has the start
       # file for it (glibc's rcrt1.o: amd64, arm64 and i386 in Debian).
       check_linker_flag(CXX "-static-pie" NUMIO_LINKER_STATIC_PIE)
-      set(NUMIO_PROGRAMS_PIE ${NUMIO_LINKER_STATIC_PIE})
+      if(NUMIO_LINKER_STATIC_PIE)
+        set(NUMIO_PROGRAMS_PIE ON)
+      endif()
     endif()
   else()
     set(NUMIO_PROGRAMS_PIE ON)
     list(APPEND numio_hardened_link "-pie")
+  endif()
+  if(NOT NUMIO_PROGRAMS_PIE)
+    message(STATUS "The programs are linked at a fixed address: this toolchain links no "
+                   "static position-independent program (no start file for one)")
   endif()
 endif()
 # A Windows image carries the time of its link unless told not to; without
@@ -121,17 +127,7 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT CMAKE_CONFIGURATION_TYPES
     list(APPEND numio_no_debug_link "-Wl,--strip-debug")
   endif()
 endif()
-if(NUMIO_HARDENED_PROGRAMS AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT NUMIO_SANITIZE
-   AND NOT NUMIO_PROGRAMS_PIE)
-  message(STATUS "The programs are linked at a fixed address: this toolchain links no "
-                 "static position-independent program (no start file for one)")
-endif()
 # For the package checks: whether a shipped program must be ET_DYN.
-if(NUMIO_PROGRAMS_PIE)
-  set(NUMIO_PROGRAMS_PIE ON)
-else()
-  set(NUMIO_PROGRAMS_PIE OFF)
-endif()
 set(NUMIO_PROGRAMS_PIE ${NUMIO_PROGRAMS_PIE} CACHE INTERNAL "The programs are position-independent")
 
 function(numio_link_executable target how)

@@ -93,7 +93,6 @@ string(REGEX REPLACE "%{!shared: ([^ }]*)/Scrt1\\.o}" "%{static-pie:\\1/rcrt1.o;
   numio_pie_spec_text "${numio_musl_spec_text}")
 string(REPLACE "%{static:-static}" "%{static|static-pie:-static} %{static-pie:-pie --no-dynamic-linker -z text}"
   numio_pie_spec_text "${numio_pie_spec_text}")
-set(NUMIO_MUSL_PIE_FOUND OFF)
 set(numio_musl_link_specs "${NUMIO_MUSL_SPECS}")
 if(EXISTS "${numio_musl_library_dir}/rcrt1.o" AND numio_pie_spec_text MATCHES "rcrt1.o"
    AND numio_pie_spec_text MATCHES "no-dynamic-linker")

@@ -10,7 +10,8 @@
 startup_layouts() {
   local before=$build/layout-before
   local cpus=${NUMIO_BENCH_LAYOUT_CPUS:-13,14}
-  cmake --build "$build" -j8 --target bench_layouts numio_programs >/dev/null
+  # With the programs and, where it links, the fixed-address floor.
+  cmake --build --preset bench --target bench_layouts >/dev/null
   if ! grep -q '^NUMIO_PROGRAMS_PIE:INTERNAL=ON' "$build/CMakeCache.txt"; then
     echo "bench: the programs are not position-independent here: no layout comparison" >&2
     return 0
@@ -24,7 +25,7 @@ startup_layouts() {
   for program in "${programs[@]}"; do
     pairs+=("$program" "$before/programs/$program" "$build/programs/$program")
   done
-  if cmake --build "$build" -j8 --target bench_no_library bench_no_library_fixed >/dev/null 2>&1; then
+  if [[ -x $build/bench/bench_no_library_fixed ]]; then
     pairs+=("no-library" "$build/bench/bench_no_library_fixed" "$build/bench/bench_no_library")
   fi
   mkdir -p "$build/bench/layouts"

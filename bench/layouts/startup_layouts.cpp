@@ -12,9 +12,6 @@
 // DIR: where the one-line inputs are written.
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +21,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "files.h"
+#include "launcher.h"
+#include "median.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ struct sample {
     long faults;
 };
 
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 void pin(int cpu) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -51,37 +46,25 @@ void pin(int cpu) {
     if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
 }
 
-// vfork shares the runner's memory until the child runs its image, so the
-// time is mostly the program's own start, as the runner's launcher keeps it.
+// As the runner starts a program, with no environment: the start-up of the
+// program's own image, its input opened before the clock starts.
 sample run(const std::string& path, const std::string& input, int out) {
-    const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
-    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    char* const envp[] = {nullptr};
-    const double start = now();
-    const pid_t child = vfork();
-    if (child == 0) {
-        dup2(in, 0);
-        dup2(out, 1);
-        execve(path.c_str(), argv, envp);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double end = now();
-    close(in);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench_layouts: %s failed (status %d)\n", path.c_str(), status);
+    const bench::descriptor in(open(input.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) bench::fail(input);
+    const std::vector<std::string> argv{path};
+    const bench::ended end = bench::run({.argv = argv,
+                                         .input = in.get(),
+                                         .output = out,
+                                         .error = STDERR_FILENO,
+                                         .empty_environment = true});
+    if (end.status != 0) {
+        std::fprintf(stderr, "bench_layouts: %s failed (status %d)\n", path.c_str(), end.status);
         std::exit(1);
     }
-    return {end - start, usage.ru_minflt};
+    return {end.wall, end.minor_faults};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+double median(const std::vector<double>& values) { return bench::median(values).value_or(0); }
 
 std::vector<int> parse_cpus(const char* text) {
     std::vector<int> cpus;

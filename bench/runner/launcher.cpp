@@ -30,6 +30,7 @@ struct child_setup {
     int streams[3];
     int processor;
     bool trace;
+    char* const* environment;
     int error;  // written by the child when it could not run the image
 };
 
@@ -54,7 +55,7 @@ int child_main(void* argument) {
         setup->error = errno;
         _exit(127);
     }
-    execve(setup->path, setup->argv, environ);
+    execve(setup->path, setup->argv, setup->environment);
     setup->error = errno;
     _exit(127);
 }
@@ -124,8 +125,14 @@ started start(const launch& what) {
     for (const std::string& each : what.argv)
         argv.push_back(const_cast<char*>(each.c_str()));
     argv.push_back(nullptr);
-    child_setup setup{path.c_str(),   argv.data(),       {what.input, what.output, what.error},
-                      what.processor, what.watch_memory, 0};
+    char* const no_environment[] = {nullptr};
+    child_setup setup{path.c_str(),
+                      argv.data(),
+                      {what.input, what.output, what.error},
+                      what.processor,
+                      what.watch_memory,
+                      what.empty_environment ? no_environment : environ,
+                      0};
     const double at = now();
     const pid_t pid = clone(child_main, child_stack + sizeof child_stack,
                             CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
@@ -149,7 +156,8 @@ ended wait_for(const started& child) {
         fail("wait4");
     }
     const double wall = now() - child.at;
-    return {status_of(status), wall, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak};
+    return {status_of(status), wall, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), peak,
+            usage.ru_minflt};
 }
 
 }  // namespace bench

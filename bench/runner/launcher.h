@@ -21,6 +21,7 @@ struct launch {
     // it, so a watched child is stopped as it exits and its own high-water
     // mark read from /proc.
     bool watch_memory = false;
+    bool empty_environment = false;  // else the runner's own
 };
 
 struct started {
@@ -34,6 +35,7 @@ struct ended {
     double wall;       // seconds from the start to the end
     double processor;  // user and system time: not the time a busy machine kept it waiting
     long peak_kib;     // of a watched child, else -1
+    long minor_faults;
 };
 
 // Starts the program and returns once it runs the program's image.

@@ -17,11 +17,9 @@ namespace {
 constexpr double image_limit_kib = 26;
 constexpr double memory_limit_kib = 1023;
 
-enum class bound { at_most, under };
-
 // One goal: the figure, the same figure of the build it is judged against
 // where there is one, the goal and whether the figure reaches it.
-void print_target(const std::string& what, std::optional<double> value, double limit, bound how,
+void print_target(const std::string& what, std::optional<double> value, double limit,
                   const char* unit, std::optional<double> before = std::nullopt) {
     std::printf("  %-62s ", what.c_str());
     print_cell(value, 8, 3);
@@ -30,13 +28,11 @@ void print_target(const std::string& what, std::optional<double> value, double l
     } else {
         std::printf("  %13s", "");
     }
-    const char* goal = how == bound::at_most ? "at most" : "under";
     if (!value) {
-        std::printf("  goal %s %g%s: not measured\n", goal, limit, unit);
+        std::printf("  goal at most %g%s: not measured\n", limit, unit);
         return;
     }
-    const bool met = how == bound::at_most ? *value <= limit : *value < limit;
-    std::printf("  goal %s %g%s: %s\n", goal, limit, unit, met ? "reached" : "not yet");
+    std::printf("  goal at most %g%s: %s\n", limit, unit, *value <= limit ? "reached" : "not yet");
 }
 
 const char* ratio_name(kind what) {
@@ -71,18 +67,18 @@ void print_targets(std::span<const bench_case> cases) {
         std::string name = c.p->label + " on " + c.in->title;
         if (c.what == kind::large)
             name += c.how == feed::pipe ? ", through a pipe" : ", from the file";
-        print_target(name + ratio_name(c.what), figures(c).wall, c.ratio_limit, bound::at_most, "",
+        print_target(name + ratio_name(c.what), figures(c).wall, c.ratio_limit, "",
                      before_of(cases, c));
     }
     for (const bench_case& c : cases) {
         if (c.what != kind::startup || !c.runs() || c.p->what != role::ours) continue;
         print_target(c.p->label + ": executable file, KiB", image_of(*c.p).file_kib,
-                     image_limit_kib, bound::at_most, " KiB");
+                     image_limit_kib, " KiB");
         print_target(c.p->label + ": peak resident memory, KiB",
                      figures(c).peak_kib
                          ? std::optional<double>(static_cast<double>(*figures(c).peak_kib))
                          : std::nullopt,
-                     memory_limit_kib, bound::at_most, " KiB");
+                     memory_limit_kib, " KiB");
     }
 }
 
