@@ -39,8 +39,9 @@ check_misuse() {
   (cd "$work" && export PKG_CONFIG_PATH="$lib/pkgconfig" &&
     "$CXX" $CXXFLAGS "$@" "$here/../misuse/misuse.cpp" $("$PKG_CONFIG" --cflags --libs numio) -o misuse) ||
     return 1
-  # strace only on a plain program: a sanitizer's leak check fails under it.
-  local strace=""
+  # strace only on a plain program: a sanitizer's leak check fails under it
+  # (off: those rows are not made).
+  local strace=off
   case $CXXFLAGS in *-fsanitize=*) ;; *) strace=$(command -v strace || true) ;; esac
   STRACE=$strace SCRIPT=$(command -v script || true) LD_LIBRARY_PATH=$lib \
     bash "$here/../misuse/misuse_test.sh" linux "$work/misuse" >"$work/log" 2>&1 ||

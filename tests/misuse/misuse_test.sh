@@ -9,7 +9,9 @@
 #
 # SYSTEM is linux or wine, the column of the table that holds; LAUNCHER is
 # put in front of the program (wine-run.sh and its prefix). STRACE and
-# SCRIPT name strace and script(1), for the rows that need them.
+# SCRIPT name strace and script(1), for the rows that need them; without
+# one those rows are skipped, or fail under NUMIO_REQUIRE_TOOLS=1, and
+# STRACE=off leaves its rows out (a build whose program strace cannot trace).
 set -uo pipefail
 system=$1 program=$2
 shift 2
@@ -85,7 +87,6 @@ while read -r left_out input sink expected linux wine; do
     failing) tool=${STRACE:-} ;;
     *) tool=present ;;
   esac
-  # STRACE=off: a build whose program strace cannot trace (a sanitizer's).
   [ "$tool" != off ] || { echo "skipped: $left_out, $sink output: not in this build"; continue; }
   if [ -z "$tool" ]; then
     if [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
