@@ -1,28 +1,22 @@
 # SPDX-License-Identifier: MIT
-# cmake -DCXX=<compiler> [-DTARGET=<target>] -DHEADER=<numio.h> -DINCLUDE=<dir>
+# cmake -DCXX=<compiler> -DFLAGS=<flag;...> -DHEADER=<numio.h> -DINCLUDE=<dir>
 #       -P language_check.cmake
 #
-# numio.h compiled on its own by the build's compiler: as C++17 it stops at
-# one error, its own, which names C++20; as C++20 it compiles without a
-# warning under strict flags. Apart from the install's shell check, and run
-# by every toolchain the project builds with, the cross and Windows ones
-# among them.
+# numio.h compiled on its own by the build's compiler, with FLAGS, the
+# build's own for its target: as C++17 it stops at one error, its own,
+# which names C++20; as C++20 it compiles without a warning under strict
+# flags. Apart from the install's shell check, and run by every toolchain
+# the project builds with, the cross and Windows ones among them.
 foreach(variable CXX HEADER INCLUDE)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "language_check.cmake: -D${variable}= is needed")
   endif()
 endforeach()
 
-# A compiler that builds for several targets (clang) is told the build's.
-set(target "")
-if(TARGET)
-  set(target --target=${TARGET})
-endif()
-
 # compile(STANDARD RESULT OUTPUT [FLAG...])
 function(compile standard result_variable output_variable)
   execute_process(
-    COMMAND ${CXX} ${target} -std=${standard} -fsyntax-only ${ARGN} -I${INCLUDE} -x c++ ${HEADER}
+    COMMAND ${CXX} ${FLAGS} -std=${standard} -fsyntax-only ${ARGN} -I${INCLUDE} -x c++ ${HEADER}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(${result_variable} "${result}" PARENT_SCOPE)
   set(${output_variable} "${output}" PARENT_SCOPE)
