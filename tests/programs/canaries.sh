@@ -4,6 +4,9 @@
 # that keep an array on their stack carry the stack protector's canary:
 # each calls __stack_chk_fail when its canary has been overwritten. The
 # programs of the build tree keep their symbol table; an install strips it.
+# With WHOLE_PROGRAM=ON (link-time optimisation) a function may be inlined
+# into its caller and have no symbol of its own: it is said and passed
+# over, as long as one of them is there to be judged.
 set -uo pipefail
 objdump=$1
 shift
@@ -15,11 +18,16 @@ functions=(_ZN5numio13write_integerEi _ZN5numio2os15prepare_processEv
 failures=0
 for program in "$@"; do
   name=$(basename "$program")
+  judged=0
   for function in "${functions[@]}"; do
     if ! code=$("$objdump" -d --no-show-raw-insn --disassemble="$function" "$program"); then
       echo "FAIL: $objdump could not read $name"
       failures=$((failures + 1))
     elif [[ $code != *"<$function>:"* ]]; then
+      if [ "${WHOLE_PROGRAM:-OFF}" = ON ]; then
+        echo "inlined: $name has no function $function of its own"
+        continue
+      fi
       echo "FAIL: $name has no function $function"
       failures=$((failures + 1))
     elif [[ $code != *"<__stack_chk_fail"* ]]; then
@@ -28,6 +36,11 @@ for program in "$@"; do
     else
       echo "ok: $name: $function checks its canary"
     fi
+    judged=$((judged + 1))
   done
+  if [ "$judged" -eq 0 ]; then
+    echo "FAIL: $name has none of the functions to judge"
+    failures=$((failures + 1))
+  fi
 done
 [ "$failures" -eq 0 ]
