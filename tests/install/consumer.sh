@@ -69,11 +69,14 @@ build_consumer() {
 # is loaded (the symbol table of a program not stripped names its sources,
 # and is not). READELF names the readelf to use.
 loaded_paths_absent() {
-  local program=$1 path section found=0
+  local program=$1 path section strings found=0
   shift
   while read -r section; do
+    # Read whole, then searched: a search that stops at its first match
+    # would end the dump's pipe early and fail it under pipefail.
+    strings=$("${READELF:-readelf}" -p "$section" "$program" 2>/dev/null) || true
     for path in "$@"; do
-      if "${READELF:-readelf}" -p "$section" "$program" 2>/dev/null | grep -qF "$path"; then
+      if [[ $strings == *"$path"* ]]; then
         echo "$(basename "$program"): section $section holds the path $path"
         found=1
       fi

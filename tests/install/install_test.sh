@@ -12,7 +12,8 @@
 #               consumer builds against it both ways, runs and loads it;
 #   pic         numio built from SOURCE_DIR with
 #               CMAKE_POSITION_INDEPENDENT_CODE=ON gives a libnumio.a that
-#               links into a shared object, which the consumer runs on.
+#               links into a shared object, which the consumer runs on, and
+#               into a static position-independent consumer.
 # The install directories come as BINDIR, INCLUDEDIR, LIBDIR, MANDIR and
 # DOCDIR; MANUAL_SUFFIX is .gz when the manuals are compressed; VERSION and
 # RELEASE_DATE are the project's.
@@ -54,6 +55,48 @@ check_loaded_consumer() {
   check_consumer "$1" && mv "$1.report" "$1.first-report" && check_consumer "$1" || return 1
   cmp -s "$1.report" "$1.first-report" ||
     { echo "$(basename "$1"): the report differs between two runs:"; od -c "$1.first-report" "$1.report"; return 1; }
+}
+
+# check_static_pie_consumer INCLUDE_DIR ARCHIVE: the consumer linked with
+# ARCHIVE into a static position-independent executable, as the programs
+# are, loaded at another address on every run: its report address is the
+# same in two runs. Not where a sanitizer's flags are the consumer's: its
+# runtime links into no static program.
+check_static_pie_consumer() {
+  local include=$1 archive=$2 program=$scratch/echo_number_static_pie
+  case $CXXFLAGS in
+    *-fsanitize=*) echo "no static PIE: a sanitizer's runtime links into no static program"; return ;;
+  esac
+  # shellcheck disable=SC2086 # the flags are a list of words
+  if ! "$CXX" $CXXFLAGS -static-pie -std=c++20 -I"$include" "$here/consumer/main.cpp" "$archive" \
+       -o "$program" >"$program.log" 2>&1; then
+    if ! printf 'int main() { return 0; }\n' |
+         "$CXX" -static-pie -x c++ - -o "$scratch/static_pie_probe" >/dev/null 2>&1; then
+      echo "no static PIE: this toolchain links none"
+      return
+    fi
+    echo "libnumio.a did not link into a static position-independent executable:"
+    cat "$program.log"
+    exit 1
+  fi
+  local type headers
+  type=$("${READELF:-readelf}" -h "$program" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
+  headers=$("${READELF:-readelf}" -l -W "$program")
+  if [ "$type" != DYN ] || [[ $headers == *INTERP* ]]; then
+    echo "$(basename "$program") is $type$([[ $headers == *INTERP* ]] && echo ", with a loader"), not a static PIE"
+    exit 1
+  fi
+  # Without address randomisation every run loads it at one address, and
+  # two equal reports show nothing.
+  if [ "$(cat /proc/sys/kernel/randomize_va_space 2>/dev/null || echo 0)" = 0 ]; then
+    if [ "${NUMIO_REQUIRE_TOOLS:-}" = 1 ]; then
+      echo "address randomisation is off here, and NUMIO_REQUIRE_TOOLS=1: the static PIE's report cannot be compared"
+      exit 1
+    fi
+    echo "address randomisation is off here: the static PIE's report is not compared"
+    return
+  fi
+  check_loaded_consumer "$program"
 }
 
 prefix=$scratch/prefix
@@ -163,6 +206,7 @@ END
         -o echo_number_fixed) || { echo "libnumio.a did not link into a shared object"; exit 1; }
     LD_LIBRARY_PATH=$scratch check_loaded_consumer "$scratch/echo_number"
     LD_LIBRARY_PATH=$scratch check_loaded_consumer "$scratch/echo_number_fixed"
+    check_static_pie_consumer "$include" "$lib/libnumio.a"
     ;;
   *)
     echo "unknown check $check" >&2

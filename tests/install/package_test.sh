@@ -59,8 +59,12 @@ RELEASE_DATE=${RELEASE_DATE:-$(sed -n "s/^## $VERSION (\(.*\))\$/\1/p" "$source/
 BINDIR=${BINDIR:-$(cached CMAKE_INSTALL_BINDIR)}
 INCLUDEDIR=${INCLUDEDIR:-$(cached CMAKE_INSTALL_INCLUDEDIR)}
 LIBDIR=${LIBDIR:-$(cached CMAKE_INSTALL_LIBDIR)}
+# What is released is hardened: whether a program must be position-
+# independent comes from the processor's line above, not from the build's
+# own setting, which a build that lost its hardening would follow. Only a
+# sanitizer's build, whose programs are never released, is not.
 hardened_pie=$pie
-[ "$(cached NUMIO_HARDENED_PROGRAMS)" = ON ] && [ "$(cached NUMIO_SANITIZE)" != ON ] || hardened_pie=OFF
+[ "$(cached NUMIO_SANITIZE)" != ON ] || hardened_pie=OFF
 # GNUInstallDirs caches it empty when it takes its default.
 MANDIR=${MANDIR:-$(cached CMAKE_INSTALL_MANDIR)}
 MANDIR=${MANDIR:-share/man}

@@ -32,12 +32,22 @@ failures=0
 # the rows of an output that is buffered to the end; the failed writes of
 # Windows are the program tests' (tests/windows).
 #
+# Without start(), whichever call comes first prepares the process: a
+# report, a failed check or a write on a dead pipe must end with its own
+# status, never killed by the signal of that pipe (141).
+#
 # left out    input sink      expected   linux wine
 rows='
 -             4     pipe      line:4     0     0
 start         4     pipe      line:4     0     0
 start         x     pipe      report:106 106   106
 start         4     dead      nothing    32    -
+start-report  4     pipe      report:3   3     3
+start-report  4     dead      nothing    3     -
+start-check   4     pipe      report:3   3     3
+start-check   4     dead      nothing    3     -
+start-write   4     pipe      line:4     0     0
+start-write   4     dead      nothing    32    -
 finish        4     pipe      line:4     0     0
 finish        4     dead      nothing    32    -
 finish        4     limit     nothing    27    -
@@ -59,8 +69,11 @@ run() {
   case $sink in
     pipe) "${command[@]}" <"$work/in" 2>"$work/err" | cat >"$work/out"; status=${PIPESTATUS[0]} ;;
     dead)
-      # The reader closed before the program starts, so its write finds none.
-      perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' \
+      # The reader closed before the program starts, so its write finds none;
+      # and SIGPIPE as a process starts by default, not ignored or blocked
+      # by whatever runs the test, so that only numio can keep it away.
+      perl -MPOSIX -e '$SIG{PIPE} = "DEFAULT"; sigprocmask(SIG_UNBLOCK, POSIX::SigSet->new(SIGPIPE)) or die;
+        pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' \
         "${command[@]}" <"$work/in" 2>"$work/err" || status=$? ;;
     limit) (ulimit -f 0 && exec "${command[@]}") <"$work/in" >"$work/out" 2>"$work/err" || status=$? ;;
     terminal)

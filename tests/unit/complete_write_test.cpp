@@ -33,10 +33,19 @@ static_assert(run_of_interruptions < numio::os::interrupted_call_retries &&
                   run_of_interruptions * 10 > numio::os::interrupted_call_retries,
               "ten runs of interruptions, one a byte of data");
 
-std::vector<call_attempt> each_byte_after_interruptions() {
+// The same for writes that take nothing without an error: each run of them
+// shorter than the limit, all of them together longer.
+constexpr int run_of_stalls = 300;
+static_assert(run_of_stalls < numio::os::stalled_write_retries &&
+                  run_of_stalls * 10 > numio::os::stalled_write_retries,
+              "ten runs of stalls, one a byte of data");
+
+// Each byte of data taken by one call, after a run of run_length calls that
+// all do before.
+std::vector<call_attempt> each_byte_after(call_attempt before, int run_length) {
     std::vector<call_attempt> steps;
     for (std::size_t byte = 0; byte < data.size(); ++byte) {
-        steps.insert(steps.end(), std::size_t{run_of_interruptions}, interrupted);
+        steps.insert(steps.end(), static_cast<std::size_t>(run_length), before);
         steps.push_back(took(1));
     }
     return steps;
@@ -68,7 +77,9 @@ const script_row script_rows[] = {
     {"TakesNothingEver", {took(0)}, stalled, 0},
     {"TakesNothingEverAfterAPartial", {took(5), took(0)}, stalled, 5},
     {"InterruptedEver", {took(3), interrupted}, EINTR, 3},
-    {"EveryByteAfterARunOfInterruptions", each_byte_after_interruptions(), 0, 10},
+    {"EveryByteAfterARunOfInterruptions", each_byte_after(interrupted, run_of_interruptions), 0,
+     10},
+    {"EveryByteAfterARunOfStalls", each_byte_after(took(0), run_of_stalls), 0, 10},
 };
 
 class complete_write : public ::testing::TestWithParam<script_row> {};
@@ -115,5 +126,46 @@ TEST(complete_write_nothing, MakesNoCall) {
               0);
     EXPECT_FALSE(called);
 }
+
+// The retry rule on its own, as the reads of the POSIX layer meet it too:
+// how many calls it makes, and what it gives back.
+struct retry_row {
+    const char* name;
+    int interruptions;  // calls interrupted before the first that is not
+    call_attempt then;  // what every call after them gives
+    std::size_t calls;
+    call_attempt result;
+};
+
+void PrintTo(const retry_row& row, std::ostream* out) { *out << row.name; }
+
+constexpr int retry_limit = numio::os::interrupted_call_retries;
+
+const retry_row retry_rows[] = {
+    {"NotInterrupted", 0, took(5), 1, took(5)},
+    {"InterruptedOnce", 1, took(5), 2, took(5)},
+    {"InterruptedUpToTheLimit", retry_limit, took(5), retry_limit + 1, took(5)},
+    // One more would succeed; the limit gives up first, with the signal's code.
+    {"InterruptedPastTheLimit", retry_limit + 1, took(5), retry_limit + 1, interrupted},
+    {"OtherFailureNotRetried", 0, failed(EAGAIN), 1, failed(EAGAIN)},
+    {"InterruptedThenFailed", 2, failed(EIO), 3, failed(EIO)},
+};
+
+class retry_interrupted : public ::testing::TestWithParam<retry_row> {};
+
+TEST_P(retry_interrupted, CallsAgainOnlyWhileInterruptedUpToTheLimit) {
+    const retry_row& row = GetParam();
+    std::size_t calls = 0;
+    const call_attempt result = numio::os::retry_interrupted([&] {
+        ++calls;
+        return calls <= static_cast<std::size_t>(row.interruptions) ? interrupted : row.then;
+    });
+    EXPECT_EQ(calls, row.calls);
+    EXPECT_EQ(result.count, row.result.count);
+    EXPECT_EQ(result.error, row.result.error);
+    EXPECT_EQ(result.interrupted, row.result.interrupted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Retries, retry_interrupted, ::testing::ValuesIn(retry_rows));
 
 }  // namespace
