@@ -5,7 +5,7 @@
 
 #if __cplusplus < 202002L
 #error "numio.h needs C++20: compile with -std=c++20 or later"
-#else
+#endif
 
 #include <cstdint>
 
@@ -54,11 +54,6 @@ inline constexpr std::int32_t input_unavailable = 104;
 inline constexpr std::int32_t output_unavailable = 105;
 inline constexpr std::int32_t invalid_integer = 106;
 
-// The pending result code of this thread: 0 while nothing has failed. Every
-// failure replaces it; nothing clears it during a run. constinit: a check
-// reads it straight, with no call to a thread-local initialiser.
-extern thread_local constinit std::int32_t io_result;
-
 // Makes run-time error reports go to standard output. The first call of
 // every program, before start().
 void mark_console_program() noexcept;
@@ -89,6 +84,12 @@ void write_integer(std::int32_t value);
 
 // Appends CR LF; on a character device the line is written out at once.
 void end_line();
+
+#if __cplusplus >= 202002L
+// The pending result code of this thread: 0 while nothing has failed. Every
+// failure replaces it; nothing clears it during a run. constinit: a check
+// reads it straight, with no call to a thread-local initialiser.
+extern thread_local constinit std::int32_t io_result;
 
 namespace detail {
 // Where a check stands in the source, as two numbers made while compiling:
@@ -143,6 +144,13 @@ class check_site {
         detail::check_failed(site.file(), site.line());
 }
 
+#else
+// Below C++20 the #error above is the one message: these plain forms keep
+// every call of a program from adding an error of its own.
+extern thread_local std::int32_t io_result;
+void check_io();
+#endif
+
 // Ends the process with a report for number at address, which is never 0
 // (an address of 0 is reported as 00000001).
 [[noreturn]] void run_error(std::uint8_t number, std::uint32_t address);
@@ -152,5 +160,4 @@ class check_site {
 
 }  // namespace numio
 
-#endif  // C++20
 #endif

@@ -159,8 +159,6 @@ for block in "$scratch"/blocks/*.file; do
   mkdir -p "$(dirname "$path")"
   cp "$block" "$path"
 done
-# Presets of one's own that the README shows must hold against ours.
-run_logged "the presets with the README's CMakeUserPresets.json" cmake --list-presets=all || exit 1
 
 sh_blocks=0
 for block in "$scratch"/blocks/*.sh; do
@@ -169,6 +167,9 @@ for block in "$scratch"/blocks/*.sh; do
     sed 's/^/    /' "$block"
   fi
 done
+
+# Presets of one's own that the README makes must hold against ours.
+run_logged "the presets with the README's CMakeUserPresets.json" cmake --list-presets=all || exit 1
 
 transcripts=0
 for block in "$scratch"/blocks/*.transcript; do

@@ -5,9 +5,11 @@
 # Sourced by the install and package tests; needs CXX, CXXFLAGS, GENERATOR
 # and, for pkg-config, PKG_CONFIG.
 
-# build_consumer MODE PREFIX SOURCE WORK: leaves WORK/echo_number.
+# build_consumer MODE PREFIX SOURCE WORK [rpath]: leaves WORK/echo_number;
+# with rpath, a pkg-config build records the library's folder in the
+# program, as the README links one against the shared library.
 build_consumer() {
-  local mode=$1 prefix=$2 source=$3 work=$4
+  local mode=$1 prefix=$2 source=$3 work=$4 rpath=${5:-}
   mkdir -p "$work"
   case $mode in
     cmake)
@@ -54,9 +56,11 @@ build_consumer() {
         *) echo "pkg-config took numio from $found, not the copy in $prefix"; return 1 ;;
       esac
       cp "$source/main.cpp" "$work/main.cpp"
+      local link=()
+      [ -z "$rpath" ] || link=("-Wl,-rpath,$found")
       # shellcheck disable=SC2046,SC2086 # the flags are lists of words
       (cd "$work" && export PKG_CONFIG_PATH="$pc_dir" &&
-        "$CXX" $CXXFLAGS main.cpp $("${pkg_config[@]}" --cflags --libs numio) -o echo_number)
+        "$CXX" $CXXFLAGS main.cpp $("${pkg_config[@]}" --cflags --libs numio) "${link[@]}" -o echo_number)
       ;;
     *)
       echo "unknown mode $mode" >&2

@@ -9,7 +9,9 @@
 #   pkg-config  the same consumer builds with pkg-config and runs;
 #   shared      numio built from SOURCE_DIR with BUILD_SHARED_LIBS=ON
 #               installs libnumio.so, its SONAME and version links, and the
-#               consumer builds against it both ways, runs and loads it;
+#               consumer builds against it both ways, loads it and runs as
+#               the README says: as CMake built it, and from pkg-config
+#               with the loader's path or with an rpath;
 #   pic         numio built from SOURCE_DIR with
 #               CMAKE_POSITION_INDEPENDENT_CODE=ON gives a libnumio.a that
 #               links into a shared object, which the consumer runs on, and
@@ -180,14 +182,23 @@ END
       [ ! -e "$lib/libnumio.a" ] || { echo "$LIBDIR holds:"; ls -l "$lib"; exit 1; }
     soname=$("${READELF:-readelf}" -d "$lib/libnumio.so.$VERSION" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = libnumio.so.1 ] || { echo "libnumio.so.$VERSION: SONAME '$soname', not libnumio.so.1"; exit 1; }
-    for mode in cmake pkg-config; do
-      build_consumer "$mode" "$prefix" "$here/consumer" "$scratch/consumer-$mode"
-      program=$scratch/consumer-$mode/echo_number
-      "${READELF:-readelf}" -d "$program" | grep -qF '[libnumio.so.1]' ||
-        { echo "$mode: the consumer does not load libnumio.so.1"; exit 1; }
-      # CMake gives the consumer the library's folder to load from; a
-      # compiler command alone does not.
-      LD_LIBRARY_PATH=$lib check_loaded_consumer "$program"
+    # Each run as the README says: CMake records the library's folder in
+    # the program; a pkg-config build finds it through the loader's path,
+    # or through the folder recorded with -rpath at the link. No folder
+    # of this machine's own stands in.
+    for way in cmake pkg-config pkg-config-rpath; do
+      case $way in
+        pkg-config-rpath) build_consumer pkg-config "$prefix" "$here/consumer" "$scratch/consumer-$way" rpath ;;
+        *) build_consumer "$way" "$prefix" "$here/consumer" "$scratch/consumer-$way" ;;
+      esac
+      program=$scratch/consumer-$way/echo_number
+      loads=$("${READELF:-readelf}" -d "$program")
+      [[ $loads == *'[libnumio.so.1]'* ]] || { echo "$way: the consumer does not load libnumio.so.1"; exit 1; }
+      (
+        unset LD_LIBRARY_PATH
+        [ "$way" != pkg-config ] || export LD_LIBRARY_PATH=$lib
+        check_loaded_consumer "$program"
+      ) || { echo "$way: the consumer does not run as the README says"; exit 1; }
     done
     check_misuse "$lib"
     # A program at a fixed address: the library's own end at exit still
