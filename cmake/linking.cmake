@@ -3,10 +3,10 @@
 # how is
 # - programs: as the programs are: statically against musl when
 #   NUMIO_MUSL_PROGRAMS_IN_EFFECT (below), otherwise statically when
-#   NUMIO_STATIC_PROGRAMS, in two segments either way;
+#   NUMIO_STATIC_PROGRAMS_IN_EFFECT, in two segments either way;
 # - musl: statically against musl, in two segments;
 # - system: against the system's C library with its own layout, statically
-#   when NUMIO_STATIC_PROGRAMS.
+#   when NUMIO_STATIC_PROGRAMS_IN_EFFECT.
 # Call it after the target's other target_link_libraries: musl's libc.a must
 # come last on the link line.
 #
@@ -22,7 +22,7 @@
 # NUMIO_MUSL_PROGRAMS_IN_EFFECT: whether the programs link musl, as NUMIO_MUSL_PROGRAMS
 # asks where musl is found and the programs are static.
 set(NUMIO_MUSL_PROGRAMS_IN_EFFECT OFF)
-if(NUMIO_MUSL_PROGRAMS AND NUMIO_MUSL_FOUND AND NUMIO_STATIC_PROGRAMS AND NOT NUMIO_SANITIZE)
+if(NUMIO_MUSL_PROGRAMS AND NUMIO_MUSL_FOUND AND NUMIO_STATIC_PROGRAMS_IN_EFFECT)
   set(NUMIO_MUSL_PROGRAMS_IN_EFFECT ON)
 endif()
 
@@ -83,7 +83,7 @@ int main() { return 0; }" NUMIO_COMPILER_PIE_DEFAULT)
     list(JOIN numio_exe_flags " " CMAKE_EXE_LINKER_FLAGS)
     add_link_options("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:NUMIO_PROGRAM_LINKING>>>>:-static>")
   endif()
-  if(NUMIO_STATIC_PROGRAMS)
+  if(NUMIO_STATIC_PROGRAMS_IN_EFFECT)
     if(NUMIO_MUSL_PROGRAMS_IN_EFFECT)
       set(NUMIO_PROGRAMS_PIE ${NUMIO_MUSL_PIE_FOUND})
     else()
@@ -141,7 +141,7 @@ function(numio_link_executable target how)
     endif()
     if(NUMIO_MUSL_PROGRAMS_IN_EFFECT)
       set(how musl)
-    elseif(NUMIO_STATIC_PROGRAMS)
+    elseif(NUMIO_STATIC_PROGRAMS_IN_EFFECT)
       # A static image starts as fast as an empty program can.
       if(pie)
         target_link_options(${target} PRIVATE -static-pie ${numio_static_layout})
@@ -157,7 +157,7 @@ function(numio_link_executable target how)
     numio_use_musl(${target} ${pie})
     target_link_options(${target} PRIVATE ${numio_static_layout} ${numio_musl_layout})
   elseif(how STREQUAL "system")
-    if(NUMIO_STATIC_PROGRAMS)
+    if(NUMIO_STATIC_PROGRAMS_IN_EFFECT)
       target_link_options(${target} PRIVATE -static)
     endif()
   else()

@@ -84,21 +84,20 @@ foreach(dir IN LISTS numio_musl_header_dirs)
   list(APPEND NUMIO_MUSL_COMPILE_OPTIONS "SHELL:-isystem \"${dir}\"")
   string(APPEND numio_musl_flags " -isystem \"${dir}\"")
 endforeach()
-# musl's specs link a static program at a fixed address only. Ours, made
-# from them, also link a static position-independent one (-static-pie): with
-# rcrt1.o, whose start relocates the image before anything else runs, and
-# with the linker told that there is no dynamic loader.
-file(READ "${NUMIO_MUSL_SPECS}" numio_musl_spec_text)
-string(REGEX REPLACE "%{!shared: ([^ }]*)/Scrt1\\.o}" "%{static-pie:\\1/rcrt1.o;!shared:\\1/Scrt1.o}"
-  numio_pie_spec_text "${numio_musl_spec_text}")
-string(REPLACE "%{static:-static}" "%{static|static-pie:-static} %{static-pie:-pie --no-dynamic-linker -z text}"
-  numio_pie_spec_text "${numio_pie_spec_text}")
+# musl's specs link a static program at a fixed address only; ours, made
+# from them by a script, also link a static position-independent one.
 set(numio_musl_link_specs "${NUMIO_MUSL_SPECS}")
-if(EXISTS "${numio_musl_library_dir}/rcrt1.o" AND numio_pie_spec_text MATCHES "rcrt1.o"
-   AND numio_pie_spec_text MATCHES "no-dynamic-linker")
-  set(numio_musl_link_specs "${PROJECT_BINARY_DIR}/musl-static-pie.specs")
-  file(CONFIGURE OUTPUT "${numio_musl_link_specs}" CONTENT "${numio_pie_spec_text}")
-  set(NUMIO_MUSL_PIE_FOUND ON)
+if(EXISTS "${numio_musl_library_dir}/rcrt1.o")
+  execute_process(
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/scripts/musl_static_pie_specs.sh"
+            "${NUMIO_MUSL_SPECS}" "${PROJECT_BINARY_DIR}/musl-static-pie.specs"
+    RESULT_VARIABLE status ERROR_VARIABLE why)
+  if(status EQUAL 0)
+    set(numio_musl_link_specs "${PROJECT_BINARY_DIR}/musl-static-pie.specs")
+    set(NUMIO_MUSL_PIE_FOUND ON)
+  else()
+    message(STATUS "musl's programs are not position-independent: ${why}")
+  endif()
 endif()
 set(NUMIO_MUSL_LINK_OPTIONS -static "-specs=${numio_musl_link_specs}" -nodefaultlibs)
 set(NUMIO_MUSL_LINK_LIBRARIES c gcc)

@@ -153,7 +153,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
-if(NUMIO_STATIC_PROGRAMS OR CMAKE_CROSSCOMPILING)
+if(NUMIO_STATIC_PROGRAMS_IN_EFFECT OR CMAKE_CROSSCOMPILING)
   # Static programs need nothing at run time; and dpkg-shlibdeps knows only
   # the building machine's libraries, never a cross build's.
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS OFF)

@@ -76,7 +76,7 @@ foreach(component package IN ZIP_LISTS CPACK_COMPONENTS_ALL numio_debian_package
       "# its first changelog entry could close.\n"
       "${package}: initial-upload-closes-no-bugs [${numio_package_usr}/${doc_dir}/changelog.Debian.gz:1]\n")
   endif()
-  if(component STREQUAL "programs" AND NUMIO_STATIC_PROGRAMS)
+  if(component STREQUAL "programs" AND NUMIO_STATIC_PROGRAMS_IN_EFFECT)
     string(APPEND overrides
       "# The programs are static on purpose: a run of one is mostly process\n"
       "# start-up, and a static program starts fastest, with no dynamic loader\n"

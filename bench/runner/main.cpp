@@ -4,9 +4,10 @@
 // paired within one repetition, never an absolute time.
 //
 //   bench_runner [--portable LISTMAX] [--swar LISTMAX] [--before LISTMAX] DIR
-//                [REPETITIONS [PARTS]]
+//                REPETITIONS [PARTS]
 //
-// DIR holds the inputs that bench_generate wrote; PARTS picks among
+// DIR holds the inputs that bench_generate wrote; REPETITIONS has no
+// default here, bench/run gives the one default; PARTS picks among
 // instructions, throughput and startup (all by default). Program paths are
 // compiled in by CMake; an empty path is a program this build has not got.
 // --portable and --swar name listmax as built with that kernel (the option
@@ -33,7 +34,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: bench_runner [--portable LISTMAX] [--swar LISTMAX] [--before LISTMAX] "
-                 "DIR [REPETITIONS [PARTS]]\n"
+                 "DIR REPETITIONS [PARTS]\n"
                  "PARTS: any of instructions,throughput,startup (default all)\n");
     return 2;
 }
@@ -55,10 +56,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (at >= argc || argv[at][0] == '-') return usage();
+    if (at + 1 >= argc || argv[at][0] == '-') return usage();
     const std::string dir = argv[at];
-    const int repetitions =
-        at + 1 < argc ? static_cast<int>(std::max(1L, std::strtol(argv[at + 1], nullptr, 10))) : 5;
+    const int repetitions = static_cast<int>(std::max(1L, std::strtol(argv[at + 1], nullptr, 10)));
     const std::string parts = at + 2 < argc ? argv[at + 2] : "instructions,throughput,startup";
     const bool counted = parts.find("instructions") != std::string::npos;
     const bool timed_large = parts.find("throughput") != std::string::npos;

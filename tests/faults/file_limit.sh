@@ -23,13 +23,10 @@ name=$(basename "$program")
 limit=1024  # one block of bash's ulimit -f
 efbig=27
 
-# Inputs whose output is as long as it gets: the widest result line, and a
-# report line.
-declare -A widest=(
-  [digitsum]='-2147483648\n'
-  [listmax]='0\n'
-  [max3]='-2147483648 -2147483648 -2147483648\n'
-)
+# Inputs whose output is as long as it gets: the widest result line
+# (programs.sh), and a report line.
+# shellcheck source-path=SCRIPTDIR source=programs.sh
+. "$(dirname "$0")/programs.sh"
 [ -n "${widest[$name]:-}" ] || { echo "no inputs for $name"; exit 1; }
 # shellcheck disable=SC2059 # the table's format is the input
 printf -- "${widest[$name]}" >"$work/in.result"

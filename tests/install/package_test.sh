@@ -68,7 +68,7 @@ hardened_pie=$pie
 # GNUInstallDirs caches it empty when it takes its default.
 MANDIR=${MANDIR:-$(cached CMAKE_INSTALL_MANDIR)}
 MANDIR=${MANDIR:-share/man}
-STATIC_PROGRAMS=${STATIC_PROGRAMS:-$(cached NUMIO_STATIC_PROGRAMS)}
+STATIC_PROGRAMS=${STATIC_PROGRAMS:-$(cached NUMIO_STATIC_PROGRAMS_IN_EFFECT)}
 READELF=${READELF:-$(cached CMAKE_READELF)}
 BUILT_PROGRAMS=${BUILT_PROGRAMS:-$build/programs}
 export GENERATOR=${GENERATOR:-$(cached CMAKE_GENERATOR)}

@@ -9,20 +9,19 @@
 #ifndef NUMIO_TESTS_PROGRAMS_CASES_H
 #define NUMIO_TESTS_PROGRAMS_CASES_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "program_list.h"
+
 namespace cases {
 
-enum class program { digitsum, listmax, max3 };
-
+// cases::program has one value a program, as NUMIO_PROGRAMS names them
+// (generated, program_list.h); every program needs its rows below and its
+// line in the table of inputs.
 inline const char* name_of(program tested) {
-    switch (tested) {
-        case program::digitsum: return "digitsum";
-        case program::listmax: return "listmax";
-        case program::max3: return "max3";
-    }
-    return "?";
+    return program_names[static_cast<std::size_t>(tested)];
 }
 
 // A program's input from a file, its output to a file: the result line
@@ -140,7 +139,9 @@ struct given_bytes {
     std::string result;
 };
 
-// What each program is given in the environment table.
+// A program's own inputs: what the environment table gives it, and what
+// the tests of its report addresses (report_test.cpp, report_fault_test.cpp)
+// give it. Every program has one line.
 struct program_inputs {
     program tested;
     given_bytes valid;      // a good input that ends where no further read is needed
@@ -148,16 +149,22 @@ struct program_inputs {
     std::string on_empty;   // the result line for an empty input
     std::string bad;        // an input whose first check fails with 106
     given_bytes end_byte;   // one that the byte 0x1A ends before its last token
+    std::string reported;   // an input with a bad token, for the report's address
+    given_bytes written;    // a good input, whose result line's write is made to fail
+    std::vector<std::string> each_check;  // one bad input for each check of the input
 };
 
 // A table keeps its cases as written, one to a line.
 // clang-format off
 inline const std::vector<program_inputs> inputs = {
-    {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n", {"\x1a" "5\r\n", "0"}},
+    {program::digitsum, {"123\r\n", "6"}, {"123", "6"}, "0", "abc\r\n", {"\x1a" "5\r\n", "0"},
+     "abc", {"123", "6"}, {"abc"}},
     {program::listmax, {"3\r\n4 -2 9\r\n", "9"}, {"2\r\n-4", "0"}, "-2147483647",
-     "abc\r\n1 2\r\n", {"3\r\n5\x1a" " 9 7\r\n", "5"}},
+     "abc\r\n1 2\r\n", {"3\r\n5\x1a" " 9 7\r\n", "5"},
+     "2\n1 x\n", {"2\n4 -9\n", "4"}, {"abc\n", "2\n1 x\n"}},
     {program::max3, {"10 -3 12\r\n", "12"}, {"-5 -7", "0"}, "0", "x 1 2\r\n",
-     {"1\x1a" " 5 7\r\n", "1"}},
+     {"1\x1a" " 5 7\r\n", "1"},
+     "1 2 x", {"1 -2 -3", "1"}, {"x 1 2"}},
 };
 // clang-format on
 

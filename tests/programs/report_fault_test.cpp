@@ -70,31 +70,20 @@ TEST(ReportAddress, DifferentForEveryCheck) {
     if (const std::string why = harness::write_fault_skip_reason(); !why.empty()) {
         GTEST_SKIP() << why;
     }
-    struct checks {
-        program tested;
-        std::string input;
-        std::string result;
-        std::vector<std::string> bad;  // one input per input check
-    };
-    const checks programs[] = {
-        {program::digitsum, "123", "6", {"abc"}},
-        {program::listmax, "2\n4 -9\n", "4", {"abc\n", "2\n1 x\n"}},
-        {program::max3, "1 -2 -3", "1", {"x 1 2"}},
-    };
     const harness::write_fault fault{1, "ENOSPC"};
-    for (const checks& tested : programs) {
-        SCOPED_TRACE(tested.input);
+    for (const cases::program_inputs& tested : cases::inputs) {
+        SCOPED_TRACE(tested.written.bytes);
         std::set<std::uint32_t> addresses;
-        for (const std::string& bad : tested.bad) {
+        for (const std::string& bad : tested.each_check) {
             addresses.insert(report_for(tested.tested, bad, {}, 106).address);
         }
         for (const sink out : {sink::terminal, sink::pipe}) {
-            const report_run failed =
-                report_for(tested.tested, tested.input, {.out = out, .fault = fault}, ENOSPC);
-            EXPECT_EQ(failed.first_write, failed_by_injection(runner::line(tested.result)));
+            const report_run failed = report_for(tested.tested, tested.written.bytes,
+                                                 {.out = out, .fault = fault}, ENOSPC);
+            EXPECT_EQ(failed.first_write, failed_by_injection(runner::line(tested.written.result)));
             addresses.insert(failed.address);
         }
-        EXPECT_EQ(addresses.size(), tested.bad.size() + 2);
+        EXPECT_EQ(addresses.size(), tested.each_check.size() + 2);
     }
 }
 

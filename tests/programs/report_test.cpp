@@ -23,31 +23,21 @@ std::string report_of(program tested, const std::string& bytes) {
     return result.output;
 }
 
-struct bad_input {
-    program tested;
-    std::string bytes;
-};
-
-const bad_input bad_inputs[] = {
-    {program::digitsum, "abc"},
-    {program::listmax, "2\n1 x\n"},
-    {program::max3, "1 2 x"},
-};
-
 TEST(ReportAddress, SameOnEveryRun) {
-    for (const bad_input& bad : bad_inputs) {
-        SCOPED_TRACE(bad.bytes);
-        const std::string first = report_of(bad.tested, bad.bytes);
-        EXPECT_EQ(report_of(bad.tested, bad.bytes), first);
+    for (const cases::program_inputs& tested : cases::inputs) {
+        SCOPED_TRACE(tested.reported);
+        const std::string first = report_of(tested.tested, tested.reported);
+        EXPECT_EQ(report_of(tested.tested, tested.reported), first);
     }
 }
 
 // Every program's image is far smaller than where any system loads it.
 TEST(ReportAddress, IsAnOffsetIntoTheImage) {
     constexpr std::uint32_t largest_offset = 1U << 24;
-    for (const bad_input& bad : bad_inputs) {
-        SCOPED_TRACE(bad.bytes);
-        EXPECT_LT(report_check::address_of(report_of(bad.tested, bad.bytes)), largest_offset);
+    for (const cases::program_inputs& tested : cases::inputs) {
+        SCOPED_TRACE(tested.reported);
+        EXPECT_LT(report_check::address_of(report_of(tested.tested, tested.reported)),
+                  largest_offset);
     }
 }
 

@@ -3,7 +3,9 @@
 // output to a file, exact bytes and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -46,5 +48,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgramRow, ::testing::ValuesIn(cases::rows),
                              return std::string(cases::name_of(row_info.param.tested)) + "_" +
                                     row_info.param.name;
                          });
+
+// Every program of NUMIO_PROGRAMS has rows that succeed and rows that fail,
+// and one line of inputs: without them it would miss the others' tests.
+TEST(CaseTables, HoldEveryProgram) {
+    for (std::size_t at = 0; at < cases::program_names.size(); ++at) {
+        const auto tested = static_cast<cases::program>(at);
+        SCOPED_TRACE(cases::name_of(tested));
+        EXPECT_TRUE(std::any_of(cases::rows.begin(), cases::rows.end(), [&](const cases::row& r) {
+            return r.tested == tested && r.status == 0;
+        }));
+        EXPECT_TRUE(std::any_of(cases::rows.begin(), cases::rows.end(), [&](const cases::row& r) {
+            return r.tested == tested && r.status != 0;
+        }));
+        const auto own =
+            std::find_if(cases::inputs.begin(), cases::inputs.end(),
+                         [&](const cases::program_inputs& line) { return line.tested == tested; });
+        ASSERT_NE(own, cases::inputs.end()) << "no line in cases::inputs";
+        EXPECT_EQ(
+            std::count_if(own, cases::inputs.end(),
+                          [&](const cases::program_inputs& line) { return line.tested == tested; }),
+            1);
+        EXPECT_FALSE(own->each_check.empty());
+    }
+}
 
 }  // namespace

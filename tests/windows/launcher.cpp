@@ -6,10 +6,13 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "program_paths.h"
 #include "runner.h"
 
 namespace {
@@ -157,12 +160,8 @@ std::wstring widened(std::string_view text) {
 // executable; taking them from there keeps host paths out of a Windows
 // process.
 std::wstring program_path(cases::program tested) {
-    const char* relative = nullptr;
-    switch (tested) {
-        case cases::program::digitsum: relative = NUMIO_DIGITSUM; break;
-        case cases::program::listmax: relative = NUMIO_LISTMAX; break;
-        case cases::program::max3: relative = NUMIO_MAX3; break;
-    }
+    static_assert(std::size(program_paths) == cases::program_names.size());
+    const char* relative = program_paths[static_cast<std::size_t>(tested)];
     wchar_t self[MAX_PATH + 1];
     const DWORD size = GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
     if (size == 0 || size > MAX_PATH) fail("GetModuleFileName");
