@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # How Wine runs here: sourced by wine-run.sh, which runs the tests under it,
-# and by .ci/windows, which runs the README's session under it. Nothing needs
+# and by .ci/windows, which runs the texts' Wine session under it. Nothing needs
 # a display, and nothing is written outside the prefix.
 
 # wine_settings PREFIX: every Wine started from here on runs in PREFIX.

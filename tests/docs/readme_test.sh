@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# readme_test.sh SOURCE_DIR: the README's commands as a newcomer runs them,
-# in a copy of the source tree as a clone has it and in a home folder of its
-# own. First the first of the two commands (the example workflow); then
-# every file block, written where the line before it ends by naming it
-# ("`~/echo_number/main.cpp`:"); then every block marked sh, in order, each in
-# a fresh shell at the top of the tree, where a failing command fails the
-# test; then every transcript ("$ " and a command, then what it prints),
-# whose output must be what the README shows, CRs aside: a terminal shows
-# CR LF as a line end.
+# readme_test.sh SOURCE_DIR: the commands of the README and of the texts it
+# links to (CONTRIBUTING.md, docs/*.md, bench/*.md: every Markdown text, so
+# that a command moved from one to another stays tested) as a newcomer runs
+# them, in a copy of the source tree as a clone has it and in a home folder
+# of its own. First the first of the README's two commands (the example
+# workflow); then every file block, written where the line before it ends
+# by naming it ("`~/echo_number/main.cpp`:"); then every block marked sh, in
+# order (the README's first), each in a fresh shell at the top of the tree,
+# where a failing command fails the test; then every transcript ("$ " and a
+# command, then what it prints), whose output must be what the text shows,
+# CRs aside: a terminal shows CR LF as a line end.
 #
 # readme_test.sh --wine PREFIX SOURCE_DIR: the transcripts of the Windows
 # programs alone, at the top of SOURCE_DIR itself, whose build/windows holds
@@ -23,6 +25,11 @@ if [ "${1:-}" = --wine ]; then
 fi
 source=$(cd "$1" && pwd)
 readme=$source/README.md
+# The texts, by their path in the tree: the README first.
+texts=(README.md)
+for text in "$source"/CONTRIBUTING.md "$source"/docs/*.md "$source"/bench/*.md; do
+  [ -f "$text" ] && texts+=("${text#"$source"/}")
+done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -40,11 +47,14 @@ else
   export PATH=$HOME/.local/bin:$PATH
 fi
 
-# The fenced blocks, one file each, numbered in order: N.sh, N.transcript,
-# or N.file with the path it is written to in N.path.
-awk -v out="$scratch/blocks" '
+# The fenced blocks, one file each, numbered in order, text by text:
+# T-N.sh, T-N.transcript, or T-N.file with the path it is written to in
+# T-N.path; text T's path is in T.text.
+for t in "${!texts[@]}"; do
+  printf '%s\n' "${texts[t]}" >"$scratch/blocks/$(printf %02d "$t").text"
+  awk -v out="$scratch/blocks" -v text="$(printf %02d "$t")" '
   function emit(  name) {
-    name = sprintf("%s/%03d", out, n)
+    name = sprintf("%s/%s-%03d", out, text, n)
     if (info == "sh") {
       printf "%s", body >(name ".sh")
     } else if (info != "" && match(label, /`[^`]+`:$/)) {
@@ -59,14 +69,29 @@ awk -v out="$scratch/blocks" '
   inside { body = body $0 "\n"; next }
   /^```/ { inside = 1; n++; info = substr($0, 4); body = ""; label = last; next }
   /[^ ]/ { last = $0 }
-' "$readme"
+' "$source/${texts[t]}"
+done
 shopt -s nullglob
+
+# text_of BLOCK: the path of the text that BLOCK comes from.
+text_of() { cat "$scratch/blocks/$(basename "$1" | cut -d- -f1).text"; }
 
 failures=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# Every link from one text to another names a file of the tree: the README
+# sends its reader to the texts that hold what it no longer says.
+for text in "${texts[@]}"; do
+  grep -o '](\([^):#]*\))' "$source/$text" >"$scratch/links" || true
+  while IFS= read -r link; do
+    link=${link#](}
+    link=${link%)}
+    [ -e "$source/$(dirname "$text")/$link" ] || fail "$text links to $link, which is not there"
+  done <"$scratch/links"
+done
 
 # run_logged WHAT COMMAND...: from the top of the tree, its output kept for
 # a failure.
@@ -86,7 +111,8 @@ run_logged() {
 run_transcript() (
   set +e
   cd "$tree" || exit 1
-  local command="" expected="" actual line status=0 attempt
+  local command="" expected="" actual line status=0 attempt text
+  text=$(text_of "$1")
   check() {
     [ -n "$command" ] || return 0
     attempt=1
@@ -104,10 +130,10 @@ run_transcript() (
       ((++attempt))
     done
     if [ "$actual" != "$expected" ]; then
-      echo "FAIL: \$ $command"
+      echo "FAIL: $text: \$ $command"
       echo "printed:"
       printf '%s\n' "$actual" | cat -A
-      echo "the README shows:"
+      echo "$text shows:"
       printf '%s\n' "$expected"
       status=1
     fi
@@ -137,9 +163,9 @@ if [ -n "$wine_prefix" ]; then
     transcripts=$((transcripts + 1))
     run_transcript "$block" || failures=$((failures + 1))
   done
-  [ "$transcripts" -gt 0 ] || { echo "README.md shows no transcript under Wine"; exit 1; }
+  [ "$transcripts" -gt 0 ] || { echo "no text shows a transcript under Wine (${texts[*]})"; exit 1; }
   [ "$failures" -eq 0 ] || exit 1
-  echo "README.md: $transcripts transcripts under Wine, as written"
+  echo "${texts[*]}: $transcripts transcripts under Wine, as written"
   exit 0
 fi
 
@@ -163,7 +189,7 @@ done
 sh_blocks=0
 for block in "$scratch"/blocks/*.sh; do
   sh_blocks=$((sh_blocks + 1))
-  if ! run_logged "the sh block beginning '$(head -n 1 "$block")'" bash -e "$block"; then
+  if ! run_logged "$(text_of "$block"): the sh block beginning '$(head -n 1 "$block")'" bash -e "$block"; then
     sed 's/^/    /' "$block"
   fi
 done
@@ -179,4 +205,4 @@ for block in "$scratch"/blocks/*.transcript; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "README.md: '$first', $sh_blocks sh blocks and $transcripts transcripts, all as written"
+echo "${texts[*]}: '$first', $sh_blocks sh blocks and $transcripts transcripts, all as written"
