@@ -7,7 +7,8 @@ shift
 for dir in "$@"; do set -- "$@" -I "$dir"; shift; done
 log=$(printf '#include <numio/numio.h>\n' | "$cxx" -std=c++17 -fsyntax-only -x c++ "$@" - 2>&1)
 errors=$(printf '%s\n' "$log" | grep -c 'error:')
-if [ "$errors" -ne 1 ] || ! printf '%s\n' "$log" | grep 'error:' | grep -q 'C++20'; then
+named=$(printf '%s\n' "$log" | grep 'error:' | grep -c 'C++20')
+if [ "$errors" -ne 1 ] || [ "$named" -ne 1 ]; then
   echo "numio.h as C++17 gave $errors errors, not one that names C++20:"
   printf '%s\n' "$log"
   exit 1

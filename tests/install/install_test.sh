@@ -113,7 +113,7 @@ END
     for program in "${programs[@]}"; do pages+=("man1/$program.1"); done
     for page in "${pages[@]}" man7/numio.7; do
       installed=$prefix/$MANDIR/$page$MANUAL_SUFFIX
-      if [ -n "$MANUAL_SUFFIX" ]; then header=$(gzip -dc "$installed" | head -n 1); else header=$(head -n 1 "$installed"); fi
+      if [ -n "$MANUAL_SUFFIX" ]; then header=$(gzip -dc "$installed" | sed -n 1p); else header=$(head -n 1 "$installed"); fi
       name=$(basename "$page")
       title=$(tr '[:lower:]' '[:upper:]' <<<"${name%.*}")
       case $header in
@@ -140,7 +140,8 @@ END
     for mode in cmake pkg-config; do
       build_consumer "$mode" "$prefix" "$here/consumer" "$scratch/consumer-$mode"
       program=$scratch/consumer-$mode/echo_number
-      "${READELF:-readelf}" -d "$program" | grep -qF '[libnumio.so.1]' ||
+      dynamic=$("${READELF:-readelf}" -d "$program")
+      grep -qF '[libnumio.so.1]' <<<"$dynamic" ||
         { echo "$mode: the consumer does not load libnumio.so.1"; exit 1; }
       # CMake gives the consumer the library's folder to load from; a
       # compiler command alone does not.

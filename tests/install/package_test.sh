@@ -110,7 +110,8 @@ if [ "$STATIC_PROGRAMS" = ON ]; then
   # from the building machine's libraries.
   field "$programs_deb" Depends ""
 else
-  dpkg-deb -f "$programs_deb" Depends | grep -q libc6 ||
+  depends=$(dpkg-deb -f "$programs_deb" Depends)
+  grep -q libc6 <<<"$depends" ||
     fail "dynamic programs without a dependency on libc6"
 fi
 
@@ -166,7 +167,7 @@ done < <(find "$root" -name '*.gz' -print0)
 for package in numio libnumio-dev; do
   copyright=$root/usr/share/doc/$package/copyright
   [ -f "$copyright" ] || continue
-  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  [ "$(head -n 1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
     fail "$package: copyright is not in the machine-readable format"
   holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
   grep -qx "Copyright: $holder" "$copyright" || fail "$package: copyright does not name '$holder'"
@@ -181,10 +182,11 @@ for package in numio libnumio-dev; do
   changelog=$root/usr/share/doc/$package/changelog.Debian.gz
   [ -f "$changelog" ] || continue
   gzip -dc "$changelog" >"$scratch/changelog"
-  head -n 1 "$scratch/changelog" | grep -qxF "numio (${VERSION}-1) unstable; urgency=medium" ||
+  [ "$(head -n 1 "$scratch/changelog")" = "numio (${VERSION}-1) unstable; urgency=medium" ] ||
     fail "$package: changelog begins '$(head -n 1 "$scratch/changelog")'"
   date=$(LC_ALL=C date -u -R -d "$RELEASE_DATE")
-  tail -n 1 "$scratch/changelog" | grep -q -- "^ -- .* <.*>  $date\$" ||
+  last=$(tail -n 1 "$scratch/changelog")
+  grep -q -- "^ -- .* <.*>  $date\$" <<<"$last" ||
     fail "$package: changelog ends '$(tail -n 1 "$scratch/changelog")', expected the date $date"
 done
 
