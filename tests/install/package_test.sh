@@ -144,6 +144,18 @@ expect_files "$dev_deb" <<END
 -rw-r--r-- root/root ./usr/$LIBDIR/pkgconfig/numio.pc
 END
 
+# The ar archive around them: debian-binary, then the control and the data
+# members, each 0644 and owned by 0/0 whoever packs them and under any
+# umask, in every .deb made.
+for deb in "$packages"/*.deb; do
+  members=$(ar tv "$deb" | awk '{ print $1, $2, $NF }' | sed 's/\.tar\.[a-z]*$/.tar/')
+  expected=$'rw-r--r-- 0/0 debian-binary\nrw-r--r-- 0/0 control.tar\nrw-r--r-- 0/0 data.tar'
+  if [ "$members" != "$expected" ]; then
+    fail "$(basename "$deb"): ar members differ (< expected, > packed)"
+    diff <(echo "$expected") <(echo "$members") || true
+  fi
+done
+
 root=$scratch/root
 dpkg-deb -x "$programs_deb" "$root"
 dpkg-deb -x "$dev_deb" "$root"
