@@ -34,6 +34,11 @@ if [ ${#tarballs[@]} -ne 1 ] || [ ${#debs[@]} -ne 1 ]; then
 fi
 folder=$(basename "${tarballs[0]}" .tar.gz)
 
+# Owned by root as the package's files are, whoever packed it (a check
+# that a build by root cannot fail; .ci/reproducible packs as another user).
+owners=$(tar --numeric-owner -tvzf "${tarballs[0]}" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+[ "$owners" = "0/0 " ] || fail "$folder.tar.gz: members owned by $owners, not 0/0"
+
 mkdir "$scratch/tarball" "$scratch/deb-root"
 tar -xzf "${tarballs[0]}" -C "$scratch/tarball"
 dpkg-deb -x "${debs[0]}" "$scratch/deb-root"
