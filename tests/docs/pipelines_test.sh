@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # pipelines_test.sh SOURCE_DIR: no pipeline in the scripts of tests/, .ci/,
 # cmake/ and bench/ ends in a reader that may stop before its writer is done
-# (grep -q, grep -m, head): under pipefail the writer's SIGPIPE then fails
+# (grep -q, -m or -l, head): under pipefail the writer's SIGPIPE then fails
 # the pipeline by chance, as often as the writer is slower than the reader.
 # A pipeline whose status is dropped (|| true) may end so. The check first
 # finds the pipelines of a script of its own that end so, and no other;
@@ -29,7 +29,7 @@ early_readers() {
       joined = ""
       gsub(/\047[^\047]*\047/, "\047\047", text)
       gsub(/"([^"\\]|\\.)*"/, "\"\"", text)
-      while (match(text, /(^|[^|])\|[ \t]*(grep[ \t]+(-[A-Za-z]*[qm]|--quiet|--max-count)|head)[^|&;)]*/)) {
+      while (match(text, /(^|[^|])\|[ \t]*(grep([ \t]+-[A-Za-z]+)*[ \t]+(-[A-Za-z]*[qml]|--quiet|--max-count|--files-with-matches)|head)[^|&;)]*/)) {
         rest = substr(text, RSTART + RLENGTH)
         if (rest !~ /^\|\|[ \t]*true/) { print FILENAME ":" start ": " $0; break }
         text = rest
@@ -46,11 +46,12 @@ a=$(printf '%s\n' "$list" | grep -c 'x|y')
 [ "$b" ] || grep -q word <<<"$text"
 cmp -l one two | head -n 20 || true
 seq 9 | head -n 1 && echo three
+printf '%s\n' "$log" | grep -E -q 'a|b' && echo four
 END
 found=$(early_readers "$scratch/fixture.sh" | sed 's/:.*//;s/.*\///' | tr '\n' ' ')
 lines=$(early_readers "$scratch/fixture.sh" | cut -d: -f2 | tr '\n' ' ')
-if [ "$lines" != "1 2 8 " ]; then
-  echo "the check finds the early readers of lines $lines of its fixture, not 1 2 8 ($found):"
+if [ "$lines" != "1 2 8 9 " ]; then
+  echo "the check finds the early readers of lines $lines of its fixture, not 1 2 8 9 ($found):"
   cat -n "$scratch/fixture.sh"
   exit 1
 fi
