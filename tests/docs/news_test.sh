@@ -15,7 +15,7 @@ said=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$config_version")
 said=$(sed -n 's/^Version: //p' "$pc")
 [ "$said" = "$version" ] || { echo "$pc: Version is '$said', not $version"; exit 1; }
 headings=$(grep '^## ' "$news")
-first=$(printf '%s\n' "$headings" | head -n 1)
+first=$(printf '%s\n' "$headings" | sed -n 1p)
 if [ "$first" != "## $version ($date)" ]; then
   echo "$news: the first section is '$first', not '## $version ($date)'"
   exit 1

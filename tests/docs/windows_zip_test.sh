@@ -57,7 +57,7 @@ for text in README.md LICENSE; do
   tr -d '\r' <"$scratch/$top/$text" | cmp -s - "$here/../../$text" ||
     fail "$text is not the source's $text in CR LF lines"
 done
-head -n 1 "$scratch/$top/README.txt" | grep -q "^numio $version for Windows"$'\r$' ||
+[ "$(head -n 1 "$scratch/$top/README.txt")" = "numio $version for Windows"$'\r' ] ||
   fail "README.txt begins '$(head -n 1 "$scratch/$top/README.txt")', not numio $version"
 for page in "${programs[@]}" numio; do
   file=$scratch/$top/manuals/$page.txt
@@ -67,9 +67,11 @@ for page in "${programs[@]}" numio; do
   # A line that ends in a hyphen after letters breaks a word there only where
   # the page writes that hyphen itself (non-blocking), never where groff
   # would hyphenate (sev-eral).
-  source_page=$(ls "$here/../../docs/$page".[0-9])
+  # The source without groff's escapes, in a file: grep -q may stop reading
+  # early, which must not fail a pipeline in front of it.
+  tr -d '\\' <"$(ls "$here/../../docs/$page".[0-9])" >"$scratch/$page.source"
   while IFS= read -r joined; do
-    tr -d '\\' <"$source_page" | grep -qF -- "$joined" ||
+    grep -qF -- "$joined" "$scratch/$page.source" ||
       fail "manuals/$page.txt hyphenates '$joined' at a line's end"
   done < <(tr -d '\r' <"$file" | awk '
     broken != "" { if (match($0, /^ *[a-z]+/)) { w = substr($0, RSTART, RLENGTH); sub(/^ */, "", w); print broken w }

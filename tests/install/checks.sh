@@ -43,13 +43,15 @@ own_install_script() {
 # would build that target in the build tree, which is the build's work and
 # never a test's. Told of one without (Ninja), it goes straight to the
 # install; the tests run on a finished build. CPACK names the cpack to use.
+# It packs under umask 002, as a builder may, whatever the test's own: a
+# mode in a package that follows the umask then shows as group-writable.
 own_packages() {
   local build=$1 generator=$2 dir=$3 project
   own_install_script "$build" "$dir.install" || return 1
   project=$(sed -n 's/^set(CPACK_INSTALL_CMAKE_PROJECTS "[^;]*;\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
   [ -n "$project" ] || { echo "$build/CPackConfig.cmake names no project to install"; return 1; }
-  "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G "$generator" -B "$dir" \
-    -D "CPACK_INSTALL_CMAKE_PROJECTS=$dir.install;$project" -D CPACK_CMAKE_GENERATOR=Ninja \
+  (umask 002 && "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -G "$generator" -B "$dir" \
+    -D "CPACK_INSTALL_CMAKE_PROJECTS=$dir.install;$project" -D CPACK_CMAKE_GENERATOR=Ninja) \
     >"$dir.log" 2>&1 || { cat "$dir.log"; return 1; }
 }
 

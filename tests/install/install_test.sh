@@ -158,7 +158,7 @@ END
     for program in "${programs[@]}"; do pages+=("man1/$program.1"); done
     for page in "${pages[@]}" man7/numio.7; do
       installed=$prefix/$MANDIR/$page$MANUAL_SUFFIX
-      if [ -n "$MANUAL_SUFFIX" ]; then header=$(gzip -dc "$installed" | head -n 1); else header=$(head -n 1 "$installed"); fi
+      if [ -n "$MANUAL_SUFFIX" ]; then header=$(gzip -dc "$installed" | sed -n 1p); else header=$(head -n 1 "$installed"); fi
       name=$(basename "$page")
       title=$(tr '[:lower:]' '[:upper:]' <<<"${name%.*}")
       case $header in

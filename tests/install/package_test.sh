@@ -114,7 +114,8 @@ if [ "$STATIC_PROGRAMS" = ON ]; then
   # from the building machine's libraries.
   field "$programs_deb" Depends ""
 else
-  dpkg-deb -f "$programs_deb" Depends | grep -q libc6 ||
+  depends=$(dpkg-deb -f "$programs_deb" Depends)
+  grep -q libc6 <<<"$depends" ||
     fail "dynamic programs without a dependency on libc6"
 fi
 
@@ -147,6 +148,18 @@ expect_files "$dev_deb" <<END
 -rw-r--r-- root/root ./usr/$LIBDIR/pkgconfig/numio.pc
 END
 
+# The ar archive around them: debian-binary, then the control and the data
+# members, each 0644 and owned by 0/0 whoever packs them and under any
+# umask, in every .deb made.
+for deb in "$packages"/*.deb; do
+  members=$(ar tv "$deb" | awk '{ print $1, $2, $NF }' | sed 's/\.tar\.[a-z]*$/.tar/')
+  expected=$'rw-r--r-- 0/0 debian-binary\nrw-r--r-- 0/0 control.tar\nrw-r--r-- 0/0 data.tar'
+  if [ "$members" != "$expected" ]; then
+    fail "$(basename "$deb"): ar members differ (< expected, > packed)"
+    diff <(echo "$expected") <(echo "$members") || true
+  fi
+done
+
 root=$scratch/root
 dpkg-deb -x "$programs_deb" "$root"
 dpkg-deb -x "$dev_deb" "$root"
@@ -170,7 +183,7 @@ done < <(find "$root" -name '*.gz' -print0)
 for package in numio libnumio-dev; do
   copyright=$root/usr/share/doc/$package/copyright
   [ -f "$copyright" ] || continue
-  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  [ "$(head -n 1 "$copyright")" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
     fail "$package: copyright is not in the machine-readable format"
   holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
   grep -qx "Copyright: $holder" "$copyright" || fail "$package: copyright does not name '$holder'"
@@ -185,10 +198,11 @@ for package in numio libnumio-dev; do
   changelog=$root/usr/share/doc/$package/changelog.Debian.gz
   [ -f "$changelog" ] || continue
   gzip -dc "$changelog" >"$scratch/changelog"
-  head -n 1 "$scratch/changelog" | grep -qxF "numio (${VERSION}-1) unstable; urgency=medium" ||
+  [ "$(head -n 1 "$scratch/changelog")" = "numio (${VERSION}-1) unstable; urgency=medium" ] ||
     fail "$package: changelog begins '$(head -n 1 "$scratch/changelog")'"
   date=$(LC_ALL=C date -u -R -d "$RELEASE_DATE")
-  tail -n 1 "$scratch/changelog" | grep -q -- "^ -- .* <.*>  $date\$" ||
+  last=$(tail -n 1 "$scratch/changelog")
+  grep -q -- "^ -- .* <.*>  $date\$" <<<"$last" ||
     fail "$package: changelog ends '$(tail -n 1 "$scratch/changelog")', expected the date $date"
 done
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,19 @@ const std::string& strace_command() {
 
 // Descriptors 0 to 2 of this process must be taken, or a descriptor opened
 // for the child could land on one of them and be clobbered by dup2.
+// A file of /proc, whole; empty when it cannot be read.
+std::string read_proc_file(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    (void)close(fd);
+    return text;
+}
+
 void occupy_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1) check(open("/dev/null", O_RDWR) != -1, "open /dev/null");
@@ -340,9 +354,49 @@ void process::pump(steady::time_point until) {
     }
 }
 
-std::string process::output_within(std::chrono::milliseconds window) {
-    const std::size_t before = result_.output.size();
-    pump(std::min(steady::now() + window, deadline_));
+// Reads what is there now, without waiting. A pty master's read first
+// waits for what the kernel still has to pass from the slave.
+void process::drain() {
+    for (std::pair<int*, std::string*> stream :
+         {std::pair{&output_fd_, &result_.output}, std::pair{&error_fd_, &result_.error}}) {
+        while (*stream.first >= 0) {
+            char chunk[4096];
+            const ssize_t got = read(*stream.first, chunk, sizeof chunk);
+            if (got > 0) {
+                stream.second->append(chunk, static_cast<std::size_t>(got));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                close_fd(*stream.first);
+            } else if (errno == EAGAIN) {
+                break;
+            }
+        }
+    }
+}
+
+// Every byte fed has left the pipe, and the process sleeps in a read of a
+// pipe: that can only be its standard input, and nothing changes until more
+// is fed. A process at work, or asleep elsewhere, is not yet there.
+bool process::asleep_in_a_read() const {
+    if (input_fd_ < 0 || !pending_.empty()) return false;
+    int unread = -1;
+    if (ioctl(input_fd_, FIONREAD, &unread) != 0 || unread != 0) return false;
+    const std::string proc = "/proc/" + std::to_string(pid_) + "/";
+    const std::string stat = read_proc_file(proc + "stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || stat.compare(name_end, 3, ") S") != 0) return false;
+    // pipe_read, anon_pipe_read or pipe_wait, by the kernel's version.
+    return read_proc_file(proc + "wchan").find("pipe") != std::string::npos;
+}
+
+std::optional<std::string> process::output_by_next_read() {
+    for (;;) {
+        pump(std::min(steady::now() + std::chrono::milliseconds(1), deadline_));
+        if (reaped_ || steady::now() >= deadline_) return std::nullopt;
+        if (asleep_in_a_read()) break;
+    }
+    drain();
+    const std::size_t before = shown_;
+    shown_ = result_.output.size();
     return result_.output.substr(before);
 }
 

@@ -65,8 +65,13 @@ class process {
     bool feed(std::string_view bytes);
     void close_input();
 
-    // Collects for the whole window and returns what arrived in it.
-    std::string output_within(std::chrono::milliseconds window);
+    // What the program has shown since the last call, once it has taken
+    // every byte fed to it and sleeps in its next read of the input pipe;
+    // nothing when it ends first, or the time limit comes. The kernel says
+    // where the process sleeps (its wchan), natively and under qemu-user,
+    // whose process reads the pipe for the program.
+    std::optional<std::string> output_by_next_read();
+    const std::string& output() const { return result_.output; }
     bool running();
 
     // Waits for the exit, at most until the time limit counted from the
@@ -80,6 +85,8 @@ class process {
 
   private:
     void pump(std::chrono::steady_clock::time_point until);
+    void drain();
+    bool asleep_in_a_read() const;
     void flush_input();
     void reap(bool block);
     bool done() const;
@@ -98,6 +105,7 @@ class process {
     bool close_when_fed_ = false;
     bool input_broken_ = false;
     std::string pending_;
+    std::size_t shown_ = 0;  // how much output output_by_next_read has given
     runner::outcome result_;
 };
 

@@ -3,7 +3,7 @@
 // one answers, and when it holds back, while more input may still come.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <optional>
 #include <string>
 
 #include "cases.h"
@@ -14,16 +14,21 @@
 namespace {
 
 using cases::program;
-using namespace std::chrono_literals;
 
 const harness::options open_pipe_to_terminal{.in = cases::source::open_pipe,
                                              .out = cases::sink::terminal};
 
-// Shows nothing for the whole window and is still running then.
-::testing::AssertionResult holding_back(harness::process& p, std::chrono::milliseconds window) {
-    const std::string shown = p.output_within(window);
-    if (!shown.empty()) return ::testing::AssertionFailure() << "it showed " << shown;
-    if (!p.running()) return ::testing::AssertionFailure() << "it is no longer running";
+// Has shown nothing since the last look, once it has taken all it was fed
+// and waits in its next read: its answer, if any, would be there by then.
+::testing::AssertionResult holding_back(harness::process& p) {
+    const std::optional<std::string> shown = p.output_by_next_read();
+    if (!shown) {
+        return ::testing::AssertionFailure()
+               << (p.running() ? "it was never seen waiting for more input"
+                               : "it ended without waiting for more input")
+               << ", after showing '" << p.output() << "'";
+    }
+    if (!shown->empty()) return ::testing::AssertionFailure() << "it showed " << *shown;
     return ::testing::AssertionSuccess();
 }
 
@@ -39,7 +44,7 @@ void expect_reported_106(harness::process& p) {
 // token has ended, with the input still open.
 TEST(DigitsumOnAnOpenPipe, WaitsForTheEndOfATokenThenAnswers) {
     harness::process digitsum(program::digitsum, "12", open_pipe_to_terminal);
-    EXPECT_TRUE(holding_back(digitsum, 200ms));
+    EXPECT_TRUE(holding_back(digitsum));
     ASSERT_TRUE(digitsum.feed("3\r\n"));
     const runner::outcome result = digitsum.wait();
     EXPECT_TRUE(runner::ended_with(result, 0));
@@ -60,16 +65,16 @@ TEST(ListmaxOnAnOpenPipe, ReportsABadValueWithoutWaitingForTheRest) {
 // the line ends, or the input.
 TEST(ListmaxOnAnOpenPipe, HoldsABadCountUntilItsLineEnds) {
     harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
-    EXPECT_TRUE(holding_back(listmax, 300ms));
+    EXPECT_TRUE(holding_back(listmax));
     ASSERT_TRUE(listmax.feed(" 3\r"));
-    EXPECT_TRUE(holding_back(listmax, 200ms));
+    EXPECT_TRUE(holding_back(listmax));
     ASSERT_TRUE(listmax.feed("\n"));
     expect_reported_106(listmax);
 }
 
 TEST(ListmaxOnAnOpenPipe, HoldsABadCountWithoutLineEndUntilTheInputEnds) {
     harness::process listmax(program::listmax, "abc 1 2", open_pipe_to_terminal);
-    EXPECT_TRUE(holding_back(listmax, 300ms));
+    EXPECT_TRUE(holding_back(listmax));
     listmax.close_input();
     expect_reported_106(listmax);
 }
@@ -78,9 +83,9 @@ TEST(ListmaxOnAnOpenPipe, HoldsABadCountWithoutLineEndUntilTheInputEnds) {
 // while the program waits for two more tokens or the end of input.
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTwoMoreArrive) {
     harness::process max3(program::max3, "x ", open_pipe_to_terminal);
-    EXPECT_TRUE(holding_back(max3, 300ms));
+    EXPECT_TRUE(holding_back(max3));
     ASSERT_TRUE(max3.feed("1 "));
-    EXPECT_TRUE(holding_back(max3, 200ms));
+    EXPECT_TRUE(holding_back(max3));
     ASSERT_TRUE(max3.feed("2 "));
     expect_reported_106(max3);
 }
@@ -96,7 +101,7 @@ TEST(Max3OnAnOpenPipe, AnswersWithoutWaitingForATokenItDoesNotRead) {
 
 TEST(Max3OnAnOpenPipe, HoldsABadFirstTokenUntilTheInputEnds) {
     harness::process max3(program::max3, "x 1 ", open_pipe_to_terminal);
-    EXPECT_TRUE(holding_back(max3, 300ms));
+    EXPECT_TRUE(holding_back(max3));
     max3.close_input();
     expect_reported_106(max3);
 }

@@ -246,7 +246,7 @@ if [ "$column" = console ] && [ -n "$line_program" ]; then
   done
   if [ -n "$line_failure" ]; then
     echo "shell_runs.sh: FAIL console line before input: $line_failure; the screen:" \
-         "$(od -c "$dir/$key.screen" | head -n 8)"
+         "$(od -c "$dir/$key.screen" | sed -n 1,8p)"
   else
     echo "shell_runs.sh: the console showed the line while the program waited for input"
   fi
