@@ -168,8 +168,8 @@ std::int32_t convert(const unsigned char* token, std::size_t size) noexcept {
 // ends inside the block: then next moves past it, and value is its value.
 // Not const: a const result makes GCC 12 test the end again on the path
 // where the kernel has just set it.
-[[gnu::always_inline]] inline bool take_plain(const unsigned char* token,
-                                              std::int32_t& value) noexcept {
+[[gnu::always_inline]] inline bool kernel_takes(const unsigned char* token,
+                                                std::int32_t& value) noexcept {
     detail::token_scan t = detail::scan_token(token);
     if (t.end == nullptr) return false;
     in.next = t.end;
@@ -212,7 +212,7 @@ std::int32_t read_token() noexcept {
         // is the kernel's again. One does so in almost every block: the
         // starts lose the one before the token's end, in one instruction
         // rather than a settling.
-        if (std::int32_t value = 0; take_plain(token, value)) {
+        if (std::int32_t value = 0; kernel_takes(token, value)) {
             detail::drop_carried_token_start(starts);
             return value;
         }
@@ -234,7 +234,7 @@ std::int32_t read_token() noexcept {
     std::int32_t value = 0;
     if (find_token()) {
         // A block just fetched: its first token is the kernel's first.
-        if (!take_plain(in.next, value)) return read_token();
+        if (!kernel_takes(in.next, value)) return read_token();
     }
     settle_starts();
     return value;
@@ -256,7 +256,7 @@ bool input_ended() noexcept { return in.ended; }
 std::int32_t read_integer() {
     if (const unsigned char* token = detail::take_token_start(starts, block(), in.next);
         token != nullptr) [[likely]] {
-        if (std::int32_t value = 0; take_plain(token, value)) return value;
+        if (std::int32_t value = 0; kernel_takes(token, value)) return value;
     }
     return read_integer_slowly();
 }
