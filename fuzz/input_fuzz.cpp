@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// read_integer and skip_line over the scripted platform, against a model that
-// sees the whole input at once: where the blocks are cut can never change a
-// value, a recorded code or the end of input, and no request is made before
-// its bytes are needed or after the end of data.
+// read_integer, skip_line and a second start over the scripted platform,
+// against a model that sees the whole input at once: where the blocks are
+// cut can never change a value, a recorded code or the end of input, and no
+// request is made before its bytes are needed, nor after the end of data
+// but by a start again.
 //
 // The fuzz input is
 //   byte 0:  bits 0-1 the number of failed opens of standard input,
 //            bits 2-7 the number of operations less one;
-//   then one byte per operation: bits 0-1 equal to 3 make a skip_line, any
-//            other a read_integer; bit 7 first clears io_result;
+//   then one byte per operation: bits 0-1 equal to 3 make a skip_line,
+//            equal to 2 with bit 6 set a second start(), any other a
+//            read_integer; bit 7 first clears io_result;
 //   then the platform's answers, each introduced by one byte h:
 //            h < 0x80: a block of h + 1 bytes (up to 128),
 //            h < 0xE0: a block of (h & 0x0F) + 1 bytes (up to 16),
@@ -116,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((operation & 3U) == 3U) {
             numio::skip_line();
             want.skip_line();
+        } else if ((operation & 0x43U) == 0x42U) {
+            numio::start();
+            want.start();
         } else {
             const std::int32_t got = numio::read_integer();
             bool valid = false;
@@ -133,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             mismatch(s.operations.size(), "a request's size", static_cast<long>(requested), 128);
         }
     }
-    expect(s.operations.size(), "requests after the end", fake::os().reads_after_end, 0);
+    expect(s.operations.size(), "requests after the end", fake::os().reads_after_end,
+           want.requests_after_end());
     return 0;
 }

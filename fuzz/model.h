@@ -95,8 +95,21 @@ class input {
     bool ended() const { return ended_; }
 
     // Requests the platform must have seen so far: every one up to the last
-    // whose answer was needed.
-    int requests() const { return last_request_ + 1; }
+    // whose answer was needed, and each that asked again after the end of
+    // data, which only a start again may do.
+    int requests() const { return last_request_ + 1 + requests_after_end_; }
+    int requests_after_end() const { return requests_after_end_; }
+
+    // A start again: nothing has ended and nothing is pending, and the
+    // bytes that the platform has delivered and no operation has taken
+    // are gone; the next byte comes from the next request.
+    void start() {
+        pending_ = 0;
+        ended_ = false;
+        while (position_ < items_.size() && items_[position_].request >= 0 &&
+               items_[position_].request <= last_request_)
+            ++position_;
+    }
 
     // Sets valid to false when the token did not convert.
     std::int32_t read_integer(bool& valid) {
@@ -142,7 +155,12 @@ class input {
     std::optional<unsigned char> fetch() {
         if (ended_) return std::nullopt;
         if (position_ == items_.size()) {
-            needs(end_request_);
+            if (end_given_) {
+                ++requests_after_end_;
+            } else {
+                needs(end_request_);
+                end_given_ = true;
+            }
             ended_ = true;
             return std::nullopt;
         }
@@ -169,6 +187,8 @@ class input {
     std::size_t position_ = 0;
     bool ended_ = false;
     int last_request_ = -1;
+    bool end_given_ = false;  // the end of data has been answered once
+    int requests_after_end_ = 0;
 };
 
 }  // namespace model

@@ -9,10 +9,9 @@
 //
 //   token_scan scan_token(const unsigned char* token)
 //
-// and, for the token starts that the input path may find a block at a
-// time, cuts_token_bounds (whether it does, with this kernel),
-// delimiter_bits (a bit for each delimiter of 64 bytes) and first_bit (the
-// lowest set bit's number); and token_run, the number of token bytes from
+// and, for the token starts that the input path finds a block at a time
+// (numio/token_starts.h), delimiter_bits (a bit for each delimiter of 64
+// bytes) and first_bit (the lowest set bit's number); and token_run, the number of token bytes from
 // a place on, up to token_run_limit, for the tokens that the input path
 // takes itself. It may read token_run_limit bytes from that place.
 //

@@ -20,19 +20,25 @@ using token_table::token_row;
 
 // One call and the number of requests the system has seen once it returns.
 struct input_call {
-    bool skip;                          // skip_line instead of read_integer
+    enum { read_integer, skip_line, start } kind;
     std::optional<std::int32_t> value;  // empty: a value without meaning
     std::size_t requests;
     std::optional<std::int32_t> code;  // io_result right after, where it matters
 };
 
 input_call read(std::optional<std::int32_t> value, std::size_t requests) {
-    return {false, value, requests, std::nullopt};
+    return {input_call::read_integer, value, requests, std::nullopt};
 }
 input_call read(std::optional<std::int32_t> value, std::size_t requests, std::int32_t code) {
-    return {false, value, requests, code};
+    return {input_call::read_integer, value, requests, code};
 }
-input_call skip(std::size_t requests) { return {true, std::nullopt, requests, std::nullopt}; }
+input_call skip(std::size_t requests) {
+    return {input_call::skip_line, std::nullopt, requests, std::nullopt};
+}
+// A second start(), as a program of one's own may make: io_result is 0 and
+// nothing has ended; the next read opens standard input again and asks for
+// a new block, and what is left of the old one is gone.
+input_call restart(std::size_t requests) { return {input_call::start, std::nullopt, requests, 0}; }
 constexpr std::nullopt_t meaningless = std::nullopt;
 
 struct input_script {
@@ -339,6 +345,100 @@ const input_script token_start_scripts[] = {
      {read(5, 1), skip(2), read(6, 2)},
      0,
      false},
+    // Bytes 63 and 64, where the second half's starts take the first
+    // half's last byte into account.
+    {"TokenAcrossBytes63And64",
+     {{"7" + spaces(61) + "1234 5 "}},
+     {read(7, 1), read(1234, 1), read(5, 1), read(0, 2)},
+     0,
+     true},
+    {"TokenStartsAtByte63",
+     {{"7" + spaces(62) + "12 5 "}},
+     {read(7, 1), read(12, 1), read(5, 1)},
+     0,
+     false},
+    {"TokenStartsAtByte64",
+     {{"7" + spaces(63) + "12 5 "}},
+     {read(7, 1), read(12, 1), read(5, 1)},
+     0,
+     false},
+    {"DelimiterAtByte63",
+     {{"7" + spaces(61) + "1 2 "}},
+     {read(7, 1), read(1, 1), read(2, 1)},
+     0,
+     false},
+    {"DelimiterAtByte64",
+     {{"7" + spaces(62) + "1 2 "}},
+     {read(7, 1), read(1, 1), read(2, 1)},
+     0,
+     false},
+    // skip_line that stops in the second half: no start of the first half
+    // may stand in for one there, nor the place it stops for one in the
+    // first half.
+    {"SkipLineEndsOnByte64",
+     {{"2" + spaces(62) + "\n7 8 "}},
+     {read(2, 1), skip(1), read(7, 1), read(8, 1)},
+     0,
+     false},
+    {"SkipLineEndsInTheSecondHalf",
+     {{"5" +
+       [] {
+           std::string nines;
+           for (int i = 0; i < 34; ++i)
+               nines += " 9";
+           return nines;
+       }() +
+       "\n123456789 7 "}},
+     {read(5, 1), skip(1), read(123456789, 1), read(7, 1), read(0, 2)},
+     0,
+     true},
+    {"CutAfterThirtyTwoBytesEndsInTheSecondHalf",
+     {{"1" + spaces(49) + zeros(39) + "7 8 "}},
+     {read(1, 1), read(0, 1), read(7, 1), read(8, 1)},
+     0,
+     false},
+    // Tokens that the kernel declines in the second half, then plain ones.
+    {"ZeroXTokenInTheSecondHalf",
+     {{"1" + spaces(69) + "0x1F 5 6 "}},
+     {read(1, 1), read(31, 1), read(5, 1), read(6, 1)},
+     0,
+     false},
+    {"SignAloneInTheSecondHalf",
+     {{"1" + spaces(69) + "+ 5 6 "}},
+     {read(1, 1), read(meaningless, 1, 106), read(5, 1), read(6, 1)},
+     106,
+     false},
+    {"ThirtyThreeBytesInTheSecondHalf",
+     {{"1" + spaces(69) + zeros(32) + "5 6 7 "}},
+     {read(1, 1), read(0, 1), read(5, 1), read(6, 1), read(7, 1)},
+     0,
+     false},
+    // A second start() in the middle of a block, in either half.
+    {"StartAgainInTheFirstHalf",
+     {{"1 2 3 "}, {"4 5 "}},
+     {read(1, 1), restart(1), read(4, 2), read(5, 2)},
+     0,
+     false},
+    {"StartAgainInTheSecondHalf",
+     {{spaces(70) + "1 2 3 "}, {"4 5 "}},
+     {read(1, 1), restart(1), read(4, 2), read(5, 2), read(0, 3)},
+     0,
+     true},
+    {"StartAgainInsideAToken",
+     {{zeros(40) + " 2 "}, {"4 "}},
+     {read(0, 1), restart(1), read(4, 2)},
+     0,
+     false},
+    {"StartAgainAfterTheEnd",
+     {{"1\x1A 2 "}, {"4 "}},
+     {read(1, 1), restart(1), read(4, 2)},
+     0,
+     false},
+    {"StartAgainClearsACode",
+     {{"x 2 3 "}, {"4 "}},
+     {read(meaningless, 1, 106), restart(1), read(4, 2)},
+     0,
+     false},
 };
 
 class input_scripts : public numio_table_test<input_script> {};
@@ -346,16 +446,24 @@ class input_scripts : public numio_table_test<input_script> {};
 TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
     const input_script& script = GetParam();
     fake::os().reads.assign(script.steps.begin(), script.steps.end());
+    int starts = 1;
     for (std::size_t i = 0; i < script.calls.size(); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));
         const input_call& call = script.calls[i];
-        if (call.skip) {
-            numio::skip_line();
-        } else {
-            const std::int32_t value = numio::read_integer();
-            if (call.value) {
-                EXPECT_EQ(value, *call.value);
+        switch (call.kind) {
+            case input_call::read_integer: {
+                const std::int32_t value = numio::read_integer();
+                if (call.value) {
+                    EXPECT_EQ(value, *call.value);
+                }
+                break;
             }
+            case input_call::skip_line: numio::skip_line(); break;
+            case input_call::start:
+                numio::start();
+                ++starts;
+                EXPECT_FALSE(numio::input_ended());
+                break;
         }
         EXPECT_EQ(fake::os().read_sizes.size(), call.requests);
         if (call.code) {
@@ -367,7 +475,8 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
     EXPECT_EQ(fake::os().reads_after_end, 0);
     for (const std::size_t size : fake::os().read_sizes)
         EXPECT_EQ(size, 128U);
-    EXPECT_EQ(fake::os().input_opens, 1);
+    // Every start is followed by a read, which opens standard input.
+    EXPECT_EQ(fake::os().input_opens, starts);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadInteger, input_scripts, ::testing::ValuesIn(read_scripts));

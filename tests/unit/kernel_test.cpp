@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 #include "numio/conversion.h"
 #include "numio/kernel/token.h"
+#include "numio/token_starts.h"
 #include "token_rows.h"
 
 namespace {
@@ -271,6 +273,81 @@ TEST(token_kernel, FindsTheDelimitersOfSixtyFourBytes) {
     for (std::size_t bit = 0; bit < 64; ++bit) {
         EXPECT_EQ(numio::detail::first_bit(std::uint64_t{1} << bit), bit);
         EXPECT_EQ(numio::detail::first_bit(~std::uint64_t{0} << bit), bit);
+    }
+}
+
+// The token starts in this kernel's form (numio/token_starts.h), walked
+// as the input path walks a block when the kernel takes every token: from
+// the block's first byte, and from every byte where the byte-wise path may
+// stop and settle them. Each start, looked at and then taken, is where the
+// skip of delimiters from the last token's end stops; none is given only
+// where the byte-wise path has to go on anyway, at a run that the block's
+// end cuts. The blocks put runs and delimiters on each side of bytes 63
+// and 64 and at the block's end, and 0x1A among them.
+TEST(token_starts, EachIsWhereTheSkipOfDelimitersStops) {
+    namespace detail = numio::detail;
+    const auto spaces = [](std::size_t count) { return std::string(count, ' '); };
+    std::string ones;
+    for (int i = 0; i < 64; ++i)
+        ones += "1 ";
+    const std::string blocks[] = {
+        ones,
+        ones.substr(1) + "2",
+        "7" + spaces(61) + "1234 5 " + spaces(52) + "12345",
+        "7" + spaces(62) + "12 5",
+        "7" + spaces(63) + "12 5",
+        "7" + spaces(61) + "1 2 ",
+        "7" + spaces(62) + "1 2 ",
+        "7" + spaces(60) + zeros(67),
+        spaces(63) + zeros(65),
+        zeros(128),
+        spaces(128),
+        "1 \x1A 2 " + spaces(60) +
+            "3\x1A"
+            "4 5 ",
+        "5 6\n",
+        "",
+    };
+    for (const std::string& bytes : blocks) {
+        const input_block block("", bytes);
+        const unsigned char* const first = block.token();
+        const unsigned char* const end = first + bytes.size();
+        for (std::size_t from = 0; from <= bytes.size(); ++from) {
+            SCOPED_TRACE("block " + ::testing::PrintToString(bytes) + " from byte " +
+                         std::to_string(from));
+            detail::token_starts starts{};
+            detail::cut_token_starts(starts, first);
+            const unsigned char* next = first + from;
+            // At the block's end the input path drops what it knows.
+            if (from == bytes.size()) {
+                starts = detail::token_starts{};
+            } else if (from != 0) {
+                detail::settle_token_starts(starts, from, !detail::is_delimiter(*next));
+            }
+            for (;;) {
+                const unsigned char* skipped = next;
+                while (detail::is_delimiter(*skipped))
+                    ++skipped;
+                const unsigned char* const looked = detail::next_token_start(starts, first, next);
+                const unsigned char* const taken = detail::take_token_start(starts, first, next);
+                ASSERT_EQ(looked, taken);
+                const unsigned char* run_end = skipped;
+                while (run_end != end && !detail::is_delimiter(*run_end))
+                    ++run_end;
+                const bool ends_input =
+                    std::find(skipped, run_end, detail::end_of_input_byte) != run_end;
+                if (taken == nullptr) {
+                    // Only a run that the block's end cuts, or the end itself.
+                    ASSERT_EQ(run_end, end) << "no start at byte " << skipped - first;
+                    break;
+                }
+                ASSERT_EQ(taken - first, skipped - first);
+                // At the block's end, at a run that it cuts or at one with a
+                // 0x1A, which the kernel declines, the byte-wise path goes on.
+                if (run_end == end || ends_input) break;
+                next = run_end;
+            }
+        }
     }
 }
 

@@ -135,8 +135,10 @@ inline constexpr std::array<unsigned char, 32> last_bytes = [] {
 
 }  // namespace sse2
 
-// The kernel also finds where tokens start, 64 bytes at a time (below).
-inline constexpr bool cuts_token_bounds = true;
+// The token starts of this kernel are the window of numio/token_starts.h,
+// cut from these bits when a block arrives.
+struct token_window;
+using token_starts = token_window;
 
 // Bit i set when byte i of the 64 from half on is a delimiter: at most
 // 0x20, and not 0x1A.

@@ -115,7 +115,31 @@ inline token_scan scan_hexadecimal(const unsigned char* digits, bool negative) n
     return {after, apply_sign(bits, negative)};
 }
 
+// The high bit of each byte of word that is a delimiter: below 0x21 (its
+// low seven bits below 0x21, its high bit clear), and not 0x1A.
+constexpr std::uint64_t delimiter_marks(std::uint64_t word) noexcept {
+    constexpr std::uint64_t low_bits = ~high_bits;
+    const std::uint64_t from_space = (word & low_bits) + each_byte * (0x80 - 0x21);
+    const std::uint64_t end_of_input = word ^ each_byte * end_of_input_byte;
+    const std::uint64_t not_end_of_input = ((end_of_input & low_bits) + low_bits) | end_of_input;
+    return ~(from_space | word) & not_end_of_input & high_bits;
+}
+
 }  // namespace swar
+
+// Bit i set when byte i of the 64 from half on is a delimiter, a word at a
+// time: the high bits of a word's marks are gathered into its byte by one
+// multiplication, each landing in the top byte at its own place, with no
+// carry between them.
+inline std::uint64_t delimiter_bits(const unsigned char* half) noexcept {
+    using namespace swar;
+    std::uint64_t bits = 0;
+    for (unsigned word = 0; word < 8; ++word) {
+        const std::uint64_t marks = delimiter_marks(load_eight(half + 8 * word)) >> 7U;
+        bits |= (marks * 0x0102'0408'1020'4080U >> 56U) << (8 * word);
+    }
+    return bits;
+}
 
 inline token_scan scan_token(const unsigned char* token) noexcept {
     using namespace swar;
@@ -124,6 +148,13 @@ inline token_scan scan_token(const unsigned char* token) noexcept {
     if (classes.hexadecimal_prefix[*prefix]) return scan_hexadecimal(prefix + 1, first == '-');
     return scan_decimal(prefix, classes.minus[first]);
 }
+
+// The token starts of numio/token_starts.h found byte by byte, where they
+// are asked for: the window, cut from the delimiter_bits above, took this
+// kernel 17% more instructions a byte on mixed decimal, and 2% more time
+// on values over all 32 bits, than the skip of delimiters that it saves.
+struct bytewise_starts;
+using token_starts = bytewise_starts;
 
 }  // namespace numio::detail
 
