@@ -98,7 +98,7 @@ if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
     fi
     start_mode
     if [ ! -e "$ready" ]; then
-      attempts /dev/null wineboot --init
+      attempts /dev/null "$wine_loader" wineboot --init
       if [ "$status" -ne 0 ]; then
         echo "wine-run.sh: making the prefix ended with status $status:" >&2
         cat "$work/err" >&2
@@ -130,7 +130,7 @@ fi
   flock 9
   # The lock is the subshell's alone: the server and the session outlive it.
   if $start wineserver --persistent=3 </dev/null >/dev/null 2>&1 9>&-; then
-    attempts /dev/null wine wineboot
+    attempts /dev/null "$wine_loader" wineboot
   fi
 ) 9>"$prefix.lock"
 
@@ -145,7 +145,7 @@ if [ -f /dev/stdin ]; then
 elif [ ! /dev/stdin -ef /dev/null ]; then
   replayable=no
 fi
-attempts "$input" wine "$@"
+attempts "$input" "$wine_loader" "$@"
 cat "$work/out"
 if grep -Eqa "$wine_lines" "$work/err"; then
   # The program's own standard error, then Wine's messages, if it failed.

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# windows_zip_test.sh BUILD_DIR CPACK VERSION: the ZIP of a Windows build, as
-# CPack makes it: one folder with exactly the programs, README.txt, the
+# windows_zip_test.sh BUILD_DIR CPACK VERSION PROCESSOR: the ZIP of a Windows
+# build for PROCESSOR (x86_64, i686), as CPack makes it: one folder with exactly the programs, README.txt, the
 # manuals as text, README.md and LICENSE, all in CR LF lines as every Windows
 # editor shows them; README.txt and the manuals plain ASCII, the manuals
 # with no word hyphenated at a line's end.
 set -euo pipefail
-build=$1 cpack=$2 version=$3
+build=$1 cpack=$2 version=$3 processor=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # The programs' names, one a line, as programs/CMakeLists.txt lists them.
 mapfile -t programs <"$build/programs/names"
@@ -15,7 +15,7 @@ mapfile -t programs <"$build/programs/names"
 
 "$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$scratch/made" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; exit 1; }
-top=numio-$version-windows-x86_64
+top=numio-$version-windows-$processor
 zip=$scratch/made/$top.zip
 [ -f "$zip" ] || { echo "no $top.zip:"; cat "$scratch/cpack.log"; exit 1; }
 

@@ -117,7 +117,7 @@ redirected() {
   esac
   status=0
   # shellcheck disable=SC2086 # the command's words
-  timeout -k 5 "$limit" $start wine "$programs/$program.exe" 2>"$dir/$key.stderr" 3>&- ||
+  timeout -k 5 "$limit" $start "$wine_loader" "$programs/$program.exe" 2>"$dir/$key.stderr" 3>&- ||
     status=$?
   # timeout's own statuses: the run was stopped at the limit.
   case $status in
@@ -141,7 +141,7 @@ start_terminal() {
   cat >"$dir/$key.sh" <<EOT
 stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
 status=0
-$start wine '$1' ${2:-} 2>'$dir/$key.stderr' || status=\$?
+$start '$wine_loader' '$1' ${2:-} 2>'$dir/$key.stderr' || status=\$?
 echo "\$status" >'$dir/$key.status'
 printf '[ended]'
 EOT
