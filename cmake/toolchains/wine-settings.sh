@@ -11,6 +11,7 @@
 # by wine.
 wine_settings() {
   export WINEPREFIX="$1"
+  # shellcheck disable=SC2034 # for the scripts that source this
   wine_loader=wine
   if [ -r "$1.loader" ]; then
     { read -r WINEARCH && read -r wine_loader; } <"$1.loader"
