@@ -17,7 +17,7 @@ install(TARGETS ${NUMIO_PROGRAMS}
   RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
 # Every text in the ZIP has CR LF lines, as Windows' own tools write them.
 set(numio_crlf_texts "")
-foreach(text README.md LICENSE)
+foreach(text LICENSE)
   file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "\n" "\r\n" content "${content}")
