@@ -38,6 +38,7 @@ wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client err
 # host's loader fails its check as Wine's process ends, now and then
 # ("Inconsistency detected by ld.so"), after the program has done its work.
 loader_failure="Inconsistency detected by ld.so"
+setup_failure='err:module:import_dll Library [^ ]+ \(which is needed by .*\) not found'
 recognised() {
   [ "$status" -ne 0 ] || return 1
   if [ "$space_mode" = randomised ] && grep -q "$wine_map_failure" "$work/err"; then
@@ -98,12 +99,25 @@ if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
     fi
     start_mode
     if [ ! -e "$ready" ]; then
-      attempts /dev/null "$wine_loader" wineboot --init
-      if [ "$status" -ne 0 ]; then
-        echo "wine-run.sh: making the prefix ended with status $status:" >&2
-        cat "$work/err" >&2
-        exit 1
-      fi
+      # A set-up that ended because a program of it could not load one of
+      # Wine's own libraries left a prefix half made: it is made afresh,
+      # at most 3 times in all, each attempt noted as the runs' are.
+      setup=1
+      while :; do
+        attempts /dev/null "$wine_loader" wineboot --init
+        [ "$status" -ne 0 ] || break
+        if [ "$setup" -ge 3 ] || ! grep -Eq "$setup_failure" "$work/err"; then
+          echo "wine-run.sh: making the prefix ended with status $status:" >&2
+          cat "$work/err" >&2
+          exit 1
+        fi
+        echo "$(date -u '+%F %T') making the prefix: attempt $setup of 3 failed:" \
+             "$(grep -E -m 1 "$setup_failure" "$work/err")" >>"$prefix/made-again.log"
+        $start wineserver -k 9>&- || true
+        find "$prefix" -mindepth 1 -maxdepth 1 ! -name '.numio-*' ! -name made-again.log \
+          -exec rm -rf {} +
+        setup=$((setup + 1))
+      done
       # Until every process of the set-up has ended, the first runs are
       # slow enough to miss a test's time limit.
       wineserver --wait 9>&-
