@@ -70,8 +70,10 @@ for page in "${programs[@]}" numio; do
   # the page writes that hyphen itself (non-blocking), never where groff
   # would hyphenate (sev-eral).
   source_page=$(ls "$here/../../docs/$page".[0-9])
+  # Read whole first: grep -q ends a pipe as soon as it matches.
+  source_text=$(tr -d '\\' <"$source_page")
   while IFS= read -r joined; do
-    tr -d '\\' <"$source_page" | grep -qF -- "$joined" ||
+    grep -qF -- "$joined" <<<"$source_text" ||
       fail "manuals/$page.txt hyphenates '$joined' at a line's end"
   done < <(tr -d '\r' <"$file" | awk '
     broken != "" { if (match($0, /^ *[a-z]+/)) { w = substr($0, RSTART, RLENGTH); sub(/^ */, "", w); print broken w }
