@@ -38,13 +38,17 @@ wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client err
 # host's loader fails its check as Wine's process ends, now and then
 # ("Inconsistency detected by ld.so"), after the program has done its work.
 loader_failure="Inconsistency detected by ld.so"
+# A line of its own when the host process of Wine (not the Windows
+# program, whose faults Wine reports as its own) dies of SIGSEGV: seen
+# once, as the 32-bit loader ended under load, after the program's work.
+host_crash="^Segmentation fault"
 setup_failure='err:module:import_dll Library [^ ]+ \(which is needed by .*\) not found'
 recognised() {
   [ "$status" -ne 0 ] || return 1
   if [ "$space_mode" = randomised ] && grep -q "$wine_map_failure" "$work/err"; then
     return 0
   fi
-  grep -q "$loader_failure" "$work/err"
+  grep -q -e "$loader_failure" -e "$host_crash" "$work/err"
 }
 
 # attempts INPUT COMMAND...: runs a command that starts Wine, as Wine starts
@@ -62,7 +66,7 @@ attempts() {
       return 0
     fi
     echo "$(date -u '+%F %T') $*: attempt $attempt of 3 failed:" \
-         "$(grep -m 1 -e "$wine_map_failure" -e "$loader_failure" "$work/err")" \
+         "$(grep -m 1 -e "$wine_map_failure" -e "$loader_failure" -e "$host_crash" "$work/err")" \
          >>"$prefix/made-again.log"
     attempt=$((attempt + 1))
   done
