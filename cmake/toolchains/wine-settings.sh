@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # How Wine runs here: sourced by wine-run.sh, which runs the tests under it,
-# and by .ci/windows, which runs the README's session under it. Nothing needs
-# a display, and nothing is written outside the prefix.
+# by tests/windows/shell_runs.sh and tests/docs/readme_test.sh, which start
+# Wine as a user at a Unix shell does, and by .ci/windows. Nothing needs a
+# display, and nothing is written outside the prefix.
 
 # wine_settings PREFIX: every Wine started from here on runs in PREFIX, and
 # wine_loader is the loader that starts a program there. The build writes

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The programs as a user at a Unix shell starts them under Wine: `wine
 # <program>.exe` with the shell's own redirections (the wine column), and at
-# a terminal, where Wine makes a Windows console (the console column).
+# a terminal, where Wine makes a Windows console (the console column). The
+# loader is the prefix's own (wine-settings.sh): wine64 for x86-64, the
+# 32-bit wine for i686.
 # numio_shell_list.exe lists the runs that the column of the environment
 # table asks for; each is made here, and what it showed, its standard error
 # (Wine's own messages apart) and its status are left beside its input.
