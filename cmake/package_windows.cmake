@@ -6,7 +6,8 @@
 # Debian generator; the files come from a component of their own, which a
 # plain install leaves out.
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-windows-x86_64")
+# Named by the processor, as the Linux tarballs are: x86_64 or i686.
+set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL windows_zip)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -16,7 +17,7 @@ install(TARGETS ${NUMIO_PROGRAMS}
   RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
 # Every text in the ZIP has CR LF lines, as Windows' own tools write them.
 set(numio_crlf_texts "")
-foreach(text README.md LICENSE)
+foreach(text LICENSE)
   file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "\n" "\r\n" content "${content}")

@@ -38,12 +38,17 @@ wine_lines='^([0-9a-f]{4}:){0,2}(err|fixme|warn|trace):|^wine: |^wine client err
 # host's loader fails its check as Wine's process ends, now and then
 # ("Inconsistency detected by ld.so"), after the program has done its work.
 loader_failure="Inconsistency detected by ld.so"
+# A line of its own when the host process of Wine (not the Windows
+# program, whose faults Wine reports as its own) dies of SIGSEGV: seen
+# once, as the 32-bit loader ended under load, after the program's work.
+host_crash="^Segmentation fault"
+setup_failure='err:module:import_dll Library [^ ]+ \(which is needed by .*\) not found'
 recognised() {
   [ "$status" -ne 0 ] || return 1
   if [ "$space_mode" = randomised ] && grep -q "$wine_map_failure" "$work/err"; then
     return 0
   fi
-  grep -q "$loader_failure" "$work/err"
+  grep -q -e "$loader_failure" -e "$host_crash" "$work/err"
 }
 
 # attempts INPUT COMMAND...: runs a command that starts Wine, as Wine starts
@@ -61,7 +66,7 @@ attempts() {
       return 0
     fi
     echo "$(date -u '+%F %T') $*: attempt $attempt of 3 failed:" \
-         "$(grep -m 1 -e "$wine_map_failure" -e "$loader_failure" "$work/err")" \
+         "$(grep -m 1 -e "$wine_map_failure" -e "$loader_failure" -e "$host_crash" "$work/err")" \
          >>"$prefix/made-again.log"
     attempt=$((attempt + 1))
   done
@@ -98,12 +103,25 @@ if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
     fi
     start_mode
     if [ ! -e "$ready" ]; then
-      attempts /dev/null wineboot --init
-      if [ "$status" -ne 0 ]; then
-        echo "wine-run.sh: making the prefix ended with status $status:" >&2
-        cat "$work/err" >&2
-        exit 1
-      fi
+      # A set-up that ended because a program of it could not load one of
+      # Wine's own libraries left a prefix half made: it is made afresh,
+      # at most 3 times in all, each attempt noted as the runs' are.
+      setup=1
+      while :; do
+        attempts /dev/null "$wine_loader" wineboot --init
+        [ "$status" -ne 0 ] || break
+        if [ "$setup" -ge 3 ] || ! grep -Eq "$setup_failure" "$work/err"; then
+          echo "wine-run.sh: making the prefix ended with status $status:" >&2
+          cat "$work/err" >&2
+          exit 1
+        fi
+        echo "$(date -u '+%F %T') making the prefix: attempt $setup of 3 failed:" \
+             "$(grep -E -m 1 "$setup_failure" "$work/err")" >>"$prefix/made-again.log"
+        $start wineserver -k 9>&- || true
+        find "$prefix" -mindepth 1 -maxdepth 1 ! -name '.numio-*' ! -name made-again.log \
+          -exec rm -rf {} +
+        setup=$((setup + 1))
+      done
       # Until every process of the set-up has ended, the first runs are
       # slow enough to miss a test's time limit.
       wineserver --wait 9>&-
@@ -130,7 +148,7 @@ fi
   flock 9
   # The lock is the subshell's alone: the server and the session outlive it.
   if $start wineserver --persistent=3 </dev/null >/dev/null 2>&1 9>&-; then
-    attempts /dev/null wine wineboot
+    attempts /dev/null "$wine_loader" wineboot
   fi
 ) 9>"$prefix.lock"
 
@@ -145,7 +163,7 @@ if [ -f /dev/stdin ]; then
 elif [ ! /dev/stdin -ef /dev/null ]; then
   replayable=no
 fi
-attempts "$input" wine "$@"
+attempts "$input" "$wine_loader" "$@"
 cat "$work/out"
 if grep -Eqa "$wine_lines" "$work/err"; then
   # The program's own standard error, then Wine's messages, if it failed.

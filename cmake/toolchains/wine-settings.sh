@@ -1,11 +1,23 @@
 # SPDX-License-Identifier: MIT
 # How Wine runs here: sourced by wine-run.sh, which runs the tests under it,
-# and by .ci/windows, which runs the texts' Wine session under it. Nothing needs
-# a display, and nothing is written outside the prefix.
+# by tests/windows/shell_runs.sh and tests/docs/readme_test.sh, which start
+# Wine as a user at a Unix shell does, and by .ci/windows. Nothing needs a
+# display, and nothing is written outside the prefix.
 
-# wine_settings PREFIX: every Wine started from here on runs in PREFIX.
+# wine_settings PREFIX: every Wine started from here on runs in PREFIX, and
+# wine_loader is the loader that starts a program there. The build writes
+# both lines of PREFIX.loader (tests/windows/CMakeLists.txt): the prefix's
+# architecture (WINEARCH: win64, or win32 for a 32-bit build) and the Wine
+# loader of that width. Without it the prefix is Wine's default, started
+# by wine.
 wine_settings() {
   export WINEPREFIX="$1"
+  # shellcheck disable=SC2034 # for the scripts that source this
+  wine_loader=wine
+  if [ -r "$1.loader" ]; then
+    { read -r WINEARCH && read -r wine_loader; } <"$1.loader"
+    export WINEARCH
+  fi
   # Of Wine's own messages, its errors alone: a run that fails can say why.
   # "-all" first also keeps Debian's wrapper from asking for a 32-bit Wine.
   export WINEDEBUG=-all,err+all

@@ -12,16 +12,23 @@
 # command, then what it prints), whose output must be what the text shows,
 # CRs aside: a terminal shows CR LF as a line end.
 #
-# readme_test.sh --wine PREFIX SOURCE_DIR: the transcripts of the Windows
-# programs alone, at the top of SOURCE_DIR itself, whose build/windows holds
-# the ZIP that the windows workflow made; each wine in them is Wine as the
-# tests start it (cmake/toolchains/wine-run.sh), in PREFIX. .ci/windows runs
+# readme_test.sh --wine PREFIX SOURCE_DIR [PRESET PROCESSOR]: the transcripts
+# of the Windows programs alone, at the top of SOURCE_DIR itself, whose
+# build/windows holds the ZIP that the windows workflow made; each wine in
+# them is Wine as the tests start it (cmake/toolchains/wine-run.sh), in
+# PREFIX. Given a preset and its processor (windows-i686 i686), the same
+# commands on that build's ZIP: build/PRESET for build/windows, and
+# windows-PROCESSOR for windows-x86_64 in the ZIP's name. .ci/windows runs
 # them so.
 set -euo pipefail
 wine_prefix=""
+wine_preset=""
 if [ "${1:-}" = --wine ]; then
   wine_prefix=$2
   shift 2
+  if [ $# -ge 3 ]; then
+    wine_preset=$2 wine_processor=$3
+  fi
 fi
 source=$(cd "$1" && pwd)
 readme=$source/README.md
@@ -160,6 +167,12 @@ if [ -n "$wine_prefix" ]; then
   transcripts=0
   for block in "$scratch"/blocks/*.transcript; do
     wine_transcript "$block" || continue
+    if [ -n "$wine_preset" ]; then
+      sed -i -e "s#build/windows\([^-]\|\$\)#build/$wine_preset\1#g" \
+             -e "s#windows-x86_64#windows-$wine_processor#g" "$block"
+      grep -q "build/$wine_preset" "$block" ||
+        { echo "a transcript under Wine that names no build/windows: $(cat "$block")"; exit 1; }
+    fi
     transcripts=$((transcripts + 1))
     run_transcript "$block" || failures=$((failures + 1))
   done

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# windows_zip_test.sh BUILD_DIR CPACK VERSION: the ZIP of a Windows build, as
-# CPack makes it: one folder with exactly the programs, README.txt, the
-# manuals as text, README.md and LICENSE, all in CR LF lines as every Windows
-# editor shows them; README.txt and the manuals plain ASCII, the manuals
-# with no word hyphenated at a line's end.
+# windows_zip_test.sh BUILD_DIR CPACK VERSION PROCESSOR: the ZIP of a Windows
+# build for PROCESSOR (x86_64, i686), as CPack makes it: one folder with
+# exactly the programs, README.txt (the one guide: no README.md), the
+# manuals as text and LICENSE, all in CR LF lines as every Windows editor
+# shows them; README.txt and the manuals plain ASCII, written for Windows
+# (no Unix device, no od -c, no Linux error numbers; the manuals name cmd's
+# and PowerShell's exit codes), the manuals with no word hyphenated at a
+# line's end.
 set -euo pipefail
-build=$1 cpack=$2 version=$3
+build=$1 cpack=$2 version=$3 processor=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # The programs' names, one a line, as programs/CMakeLists.txt lists them.
 mapfile -t programs <"$build/programs/names"
@@ -15,7 +18,7 @@ mapfile -t programs <"$build/programs/names"
 
 "$cpack" --config "$build/CPackConfig.cmake" -G ZIP -B "$scratch/made" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; exit 1; }
-top=numio-$version-windows-x86_64
+top=numio-$version-windows-$processor
 zip=$scratch/made/$top.zip
 [ -f "$zip" ] || { echo "no $top.zip:"; cat "$scratch/cpack.log"; exit 1; }
 
@@ -23,7 +26,6 @@ entries=$(cd "$scratch" && cmake -E tar tf "$zip" | grep -v '/$' | sort)
 expected=$(sort <<END
 $(for program in "${programs[@]}"; do echo "$top/$program.exe"; done)
 $top/README.txt
-$top/README.md
 $top/LICENSE
 $(for program in "${programs[@]}"; do echo "$top/manuals/$program.txt"; done)
 $top/manuals/numio.txt
@@ -35,14 +37,14 @@ if [ "$entries" != "$expected" ]; then
 fi
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-texts=(README.txt README.md LICENSE)
+texts=(README.txt LICENSE)
 for page in "${programs[@]}" numio; do texts+=("manuals/$page.txt"); done
 for text in "${texts[@]}"; do
   file=$scratch/$top/$text
   [ -f "$file" ] || continue
-  # Every byte printable ASCII, CR or LF (but in the project's README, which
-  # is UTF-8); every LF after a CR, every CR before an LF.
-  if [ "$text" != README.md ] && LC_ALL=C grep -q '[^ -~'$'\r'']' "$file"; then
+  # Every byte printable ASCII, CR or LF; every LF after a CR, every CR
+  # before an LF.
+  if LC_ALL=C grep -q '[^ -~'$'\r'']' "$file"; then
     fail "$text holds a byte that is not printable ASCII: $(LC_ALL=C grep -n -m 1 '[^ -~'$'\r'']' "$file")"
   fi
   lines=$(wc -l <"$file")
@@ -52,7 +54,7 @@ for text in "${texts[@]}"; do
     fail "$text: $lines lines, $crlf of them ended by CR LF, $crs CRs in all"
   fi
 done
-for text in README.md LICENSE; do
+for text in LICENSE; do
   [ -f "$scratch/$top/$text" ] || continue
   tr -d '\r' <"$scratch/$top/$text" | cmp -s - "$here/../../$text" ||
     fail "$text is not the source's $text in CR LF lines"
@@ -79,5 +81,22 @@ for page in "${programs[@]}" numio; do
     match($0, /[A-Za-z]+-$/) { broken = substr($0, RSTART, RLENGTH) }')
 done
 
+# What holds on Unix alone has no place here: a device under /dev/, od -c to
+# show bytes, a Linux error number by name.
+unix_only='/dev/|\<od -c\>|\<errno\>|\<E(IO|BADF|AGAIN|ISDIR|FBIG|NOSPC|PIPE)\>'
+for text in "${texts[@]}"; do
+  file=$scratch/$top/$text
+  [ -f "$file" ] || continue
+  found=$(LC_ALL=C grep -n -E "$unix_only" "$file" || true)
+  [ -z "$found" ] || fail "$text says what holds on Unix alone: $found"
+done
+for page in "${programs[@]}" numio; do
+  file=$scratch/$top/manuals/$page.txt
+  [ -f "$file" ] || continue
+  for code in '%ERRORLEVEL%' '$LASTEXITCODE'; do
+    grep -qF -- "$code" "$file" || fail "manuals/$page.txt does not name $code"
+  done
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "$top.zip: the files as expected; README.txt and the manuals in CR LF lines of ASCII"
+echo "$top.zip: the files as expected; README.txt and the manuals in CR LF lines of ASCII, for Windows"

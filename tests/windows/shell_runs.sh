@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The programs as a user at a Unix shell starts them under Wine: `wine
 # <program>.exe` with the shell's own redirections (the wine column), and at
-# a terminal, where Wine makes a Windows console (the console column).
+# a terminal, where Wine makes a Windows console (the console column). The
+# loader is the prefix's own (wine-settings.sh): wine64 for x86-64, the
+# 32-bit wine for i686.
 # numio_shell_list.exe lists the runs that the column of the environment
 # table asks for; each is made here, and what it showed, its standard error
 # (Wine's own messages apart) and its status are left beside its input.
@@ -117,7 +119,7 @@ redirected() {
   esac
   status=0
   # shellcheck disable=SC2086 # the command's words
-  timeout -k 5 "$limit" $start wine "$programs/$program.exe" 2>"$dir/$key.stderr" 3>&- ||
+  timeout -k 5 "$limit" $start "$wine_loader" "$programs/$program.exe" 2>"$dir/$key.stderr" 3>&- ||
     status=$?
   # timeout's own statuses: the run was stopped at the limit.
   case $status in
@@ -141,7 +143,7 @@ start_terminal() {
   cat >"$dir/$key.sh" <<EOT
 stty -icanon -echo -isig -icrnl -opost min 1 time 0 && : >'$dir/$key.ready' || exit 1
 status=0
-$start wine '$1' ${2:-} 2>'$dir/$key.stderr' || status=\$?
+$start '$wine_loader' '$1' ${2:-} 2>'$dir/$key.stderr' || status=\$?
 echo "\$status" >'$dir/$key.status'
 printf '[ended]'
 EOT
