@@ -41,6 +41,8 @@ loader_failure="Inconsistency detected by ld.so"
 # A line of its own when the host process of Wine (not the Windows
 # program, whose faults Wine reports as its own) dies of SIGSEGV: seen
 # once, as the 32-bit loader ended under load, after the program's work.
+# Only with the status of that signal: the line alone could be the
+# program's own standard error.
 host_crash="^Segmentation fault"
 setup_failure='err:module:import_dll Library [^ ]+ \(which is needed by .*\) not found'
 recognised() {
@@ -48,7 +50,8 @@ recognised() {
   if [ "$space_mode" = randomised ] && grep -q "$wine_map_failure" "$work/err"; then
     return 0
   fi
-  grep -q -e "$loader_failure" -e "$host_crash" "$work/err"
+  grep -q -e "$loader_failure" "$work/err" && return 0
+  [ "$status" -eq 139 ] && grep -q -e "$host_crash" "$work/err"
 }
 
 # attempts INPUT COMMAND...: runs a command that starts Wine, as Wine starts
@@ -105,7 +108,8 @@ if [ ! -e "$ready" ] || [ ! -e "$space" ]; then
     if [ ! -e "$ready" ]; then
       # A set-up that ended because a program of it could not load one of
       # Wine's own libraries left a prefix half made: it is made afresh,
-      # at most 3 times in all, each attempt noted as the runs' are.
+      # at most 3 times in all, each attempt noted as the runs' are (and
+      # each started as every run is, by attempts).
       setup=1
       while :; do
         attempts /dev/null "$wine_loader" wineboot --init

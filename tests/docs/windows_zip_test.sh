@@ -54,11 +54,8 @@ for text in "${texts[@]}"; do
     fail "$text: $lines lines, $crlf of them ended by CR LF, $crs CRs in all"
   fi
 done
-for text in LICENSE; do
-  [ -f "$scratch/$top/$text" ] || continue
-  tr -d '\r' <"$scratch/$top/$text" | cmp -s - "$here/../../$text" ||
-    fail "$text is not the source's $text in CR LF lines"
-done
+tr -d '\r' <"$scratch/$top/LICENSE" | cmp -s - "$here/../../LICENSE" ||
+  fail "LICENSE is not the source's LICENSE in CR LF lines"
 [ "$(head -n 1 "$scratch/$top/README.txt")" = "numio $version for Windows"$'\r' ] ||
   fail "README.txt begins '$(head -n 1 "$scratch/$top/README.txt")', not numio $version"
 for page in "${programs[@]}" numio; do

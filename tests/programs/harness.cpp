@@ -62,8 +62,6 @@ const std::string& strace_command() {
     return found;
 }
 
-// Descriptors 0 to 2 of this process must be taken, or a descriptor opened
-// for the child could land on one of them and be clobbered by dup2.
 // A file of /proc, whole; empty when it cannot be read.
 std::string read_proc_file(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -77,6 +75,8 @@ std::string read_proc_file(const std::string& path) {
     return text;
 }
 
+// Descriptors 0 to 2 of this process must be taken, or a descriptor opened
+// for the child could land on one of them and be clobbered by dup2.
 void occupy_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) == -1) check(open("/dev/null", O_RDWR) != -1, "open /dev/null");

@@ -112,11 +112,11 @@ const misuse_row misuse_rows[] = {
     {"Finish", L"finish", sink::pipe, 0, "4\r\n"},
     {"FinishByExit", L"finish-exit", sink::pipe, 7, "4\r\n"},
     {"FinishWithoutReader", L"finish", sink::pipe_without_reader, 232, ""},
-    {"StartThenReport", L"start-report", sink::pipe, 3, "Runtime error   3 at 00005EED"},
-    {"StartThenReportWithoutReader", L"start-report", sink::pipe_without_reader, 3, ""},
-    {"StartThenCheck", L"start-check", sink::pipe, 3, "Runtime error   3 at "},
-    {"StartThenWrite", L"start-write", sink::pipe, 0, "4\r\n"},
-    {"StartThenWriteWithoutReader", L"start-write", sink::pipe_without_reader, 232, ""},
+    {"ReportWithoutStart", L"start-report", sink::pipe, 3, "Runtime error   3 at 00005EED"},
+    {"ReportWithoutStartOrReader", L"start-report", sink::pipe_without_reader, 3, ""},
+    {"CheckWithoutStart", L"start-check", sink::pipe, 3, "Runtime error   3 at "},
+    {"WriteWithoutStart", L"start-write", sink::pipe, 0, "4\r\n"},
+    {"WriteWithoutStartOrReader", L"start-write", sink::pipe_without_reader, 232, ""},
 };
 
 class misuse : public ::testing::TestWithParam<misuse_row> {};
