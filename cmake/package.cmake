@@ -140,17 +140,18 @@ set(CPACK_SOURCE_IGNORE_FILES
   "\\.swp$" "~$")
 
 # CPack would take dpkg's architecture, the building machine's; a cross
-# build's packages are for its target.
+# build's packages are for its target, Debian's name for the machine in
+# cmake/processors.txt.
 if(CMAKE_CROSSCOMPILING)
-  set(numio_debian_architecture_aarch64 arm64)
-  set(numio_debian_architecture_armv7l armhf)
-  set(numio_debian_architecture_i686 i386)
-  set(numio_debian_architecture_riscv64 riscv64)
-  set(numio_debian_architecture_s390x s390x)
-  set(numio_debian_architecture_x86_64 amd64)
-  if(DEFINED numio_debian_architecture_${CMAKE_SYSTEM_PROCESSOR})
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${numio_debian_architecture_${CMAKE_SYSTEM_PROCESSOR}})
-  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/processors.txt")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/processors.txt" numio_processors REGEX "^linux ")
+  foreach(numio_processor IN LISTS numio_processors)
+    string(REGEX REPLACE " +" ";" numio_processor "${numio_processor}")
+    list(GET numio_processor 2 numio_machine)
+    if(numio_machine STREQUAL CMAKE_SYSTEM_PROCESSOR)
+      list(GET numio_processor 3 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    endif()
+  endforeach()
 endif()
 
 if(NUMIO_STATIC_PROGRAMS_IN_EFFECT OR CMAKE_CROSSCOMPILING)

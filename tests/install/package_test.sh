@@ -31,25 +31,18 @@ source=$(cd "$here/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=hardening.sh
 . "$here/hardening.sh"
 
-# Each processor that packages are made for: Debian's name, its multiarch
-# triplet (the folder of its libraries), the triplet of its cross compiler
-# (the prefix of its tools, the folder of its C library), which for i386 is
-# not the multiarch one, whether Debian's toolchain links a static
+# The processor's line of cmake/processors.txt, by Debian's name: its
+# multiarch triplet (the folder of its libraries), the triplet of its cross
+# compiler (the prefix of its tools, the folder of its C library), which for
+# i386 is not the multiarch one, whether Debian's toolchain links a static
 # position-independent program for it (the start file rcrt1.o), and the
-# machine of its programs as readelf names it. A new one is a new line.
-processors="\
-amd64    x86_64-linux-gnu     x86_64-linux-gnu     ON   Advanced Micro Devices X86-64
-arm64    aarch64-linux-gnu    aarch64-linux-gnu    ON   AArch64
-armhf    arm-linux-gnueabihf  arm-linux-gnueabihf  OFF  ARM
-i386     i386-linux-gnu       i686-linux-gnu       ON   Intel 80386
-riscv64  riscv64-linux-gnu    riscv64-linux-gnu    OFF  RISC-V
-"
+# machine of its programs as readelf names it.
 triplet='' compiler_triplet='' pie='' machine=''
-while read -r name its_triplet its_compiler_triplet its_pie its_machine; do
-  [ "$name" = "$processor" ] &&
+while read -r _ _ _ name _ _ its_packages its_triplet its_compiler_triplet its_pie its_machine; do
+  [ "$name" = "$processor" ] && [ "$its_packages" = deb ] &&
     triplet=$its_triplet compiler_triplet=$its_compiler_triplet pie=$its_pie machine=$its_machine
-done <<<"$processors"
-[ -n "$triplet" ] || { echo "$processor is not in package_test.sh's list of processors"; exit 1; }
+done < <(grep '^linux ' "$source/cmake/processors.txt")
+[ -n "$triplet" ] || { echo "$processor has no Debian packages in cmake/processors.txt"; exit 1; }
 
 cache=$build/CMakeCache.txt
 [ -f "$cache" ] || { echo "no $cache: configure, build and package first"; exit 1; }
