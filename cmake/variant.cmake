@@ -11,8 +11,8 @@
 #   "process" by throwing, so a variant over it keeps exception support; one
 #   over a system has none: nothing in numio throws, and a static program
 #   then links no unwinder;
-# - with the token kernel of numio/kernel/<kernel>/, which only input.cpp
-#   sees; a variant over the fake gives it to what links it too (the
+# - with the token kernel of numio/kernel/<kernel>/, which only the input
+#   path (input.cpp, token_ahead.cpp) sees; a variant over the fake gives it to what links it too (the
 #   kernel's own tests);
 # - against musl's headers (cmake/musl.cmake) instead of the system's C
 #   library;
@@ -103,7 +103,7 @@ function(numio_add_variant name)
   numio_variant_objects(${prefix}_common ${build_as} SOURCES ${numio_common_sources})
   numio_variant_objects(${prefix}_${arg_SEAM} ${build_as} SOURCES ${seam_source})
   numio_variant_objects(${prefix}_input_${arg_KERNEL} ${build_as}
-    SOURCES "${PROJECT_SOURCE_DIR}/numio/input.cpp")
+    SOURCES "${PROJECT_SOURCE_DIR}/numio/input.cpp" "${PROJECT_SOURCE_DIR}/numio/token_ahead.cpp")
   target_include_directories(${prefix}_input_${arg_KERNEL} PRIVATE
     "${PROJECT_SOURCE_DIR}/numio/kernel/${arg_KERNEL}")
 

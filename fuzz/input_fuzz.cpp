@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// read_integer, skip_line and a second start over the scripted platform,
+// read_integer, skip_line, token_ahead and a second start over the scripted platform,
 // against a model that sees the whole input at once: where the blocks are
 // cut can never change a value, a recorded code or the end of input, and no
 // request is made before its bytes are needed, nor after the end of data
@@ -9,8 +9,9 @@
 //   byte 0:  bits 0-1 the number of failed opens of standard input,
 //            bits 2-7 the number of operations less one;
 //   then one byte per operation: bits 0-1 equal to 3 make a skip_line,
-//            equal to 2 with bit 6 set a second start(), any other a
-//            read_integer; bit 7 first clears io_result;
+//            equal to 2 with bit 6 set a second start(), equal to 1 with
+//            bit 6 set a token_ahead, any other a read_integer; bit 7
+//            first clears io_result;
 //   then the platform's answers, each introduced by one byte h:
 //            h < 0x80: a block of h + 1 bytes (up to 128),
 //            h < 0xE0: a block of (h & 0x0F) + 1 bytes (up to 16),
@@ -121,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if ((operation & 0x43U) == 0x42U) {
             numio::start();
             want.start();
+        } else if ((operation & 0x43U) == 0x41U) {
+            expect(i, "token_ahead", numio::token_ahead() ? 1 : 0, want.token_ahead() ? 1 : 0);
         } else {
             const std::int32_t got = numio::read_integer();
             bool valid = false;

@@ -138,6 +138,19 @@ class input {
         return *value;
     }
 
+    // Whether a token follows the delimiters, which are taken; its first
+    // byte stays for the next read.
+    bool token_ahead() {
+        for (;;) {
+            const std::optional<unsigned char> byte = fetch();
+            if (!byte) return false;
+            if (!is_delimiter(*byte)) {
+                --position_;
+                return true;
+            }
+        }
+    }
+
     void skip_line() {
         for (;;) {
             const std::optional<unsigned char> byte = fetch();

@@ -4,9 +4,10 @@
 // One way through the bytes. The fetch makes the next byte one not yet
 // consumed, opening standard input and asking for the next block when the
 // last is used up (fetch_byte); the skip goes over delimiters to the next
-// token, across blocks (find_token); one loop takes a token, inside a block
-// or across blocks, with the cut after 32 bytes and the put-back of the
-// byte that ends it (read_token). A token of a plain form that ends inside
+// token, across blocks (find_token), both in numio/input_stream.h, which
+// token_ahead shares; one loop takes a token, inside a block or across
+// blocks, with the cut after 32 bytes and the put-back of the byte that
+// ends it (read_token). A token of a plain form that ends inside
 // the block is taken whole, at once, by the token kernel that
 // cmake/kernel.cmake chose for the processor.
 #include <cstddef>
@@ -15,132 +16,28 @@
 
 #include "kernel.h"
 #include "numio/conversion.h"
+#include "numio/input_stream.h"
 #include "numio/internal.h"
 #include "numio/kernel/token.h"
 #include "numio/numio.h"
-#include "numio/os.h"
 #include "numio/token_starts.h"
 
 namespace numio {
 namespace {
 
-using detail::block_size;
+using detail::block;
 using detail::end_of_input_byte;
-using detail::front_margin;
-using detail::is_delimiter;
+using detail::fetch_byte;
+using detail::find_token;
+using detail::in;
 using detail::is_token_byte;
+using detail::refill;
+using detail::settle_starts;
+using detail::skip_delimiters;
+using detail::starts;
 using detail::token_capacity;
 
 constexpr unsigned char line_feed = 0x0A;
-
-struct input_stream {
-    bool open;
-    bool ended;                 // for good: no request is ever made again
-    const unsigned char* next;  // the first byte of the block not yet consumed
-    const unsigned char* end;   // past the last byte delivered; the copy of 0x1A
-    alignas(16) unsigned char area[detail::input_area_size];
-};
-
-// Nothing delivered yet: next and end on the copy of 0x1A at the block's
-// start, so the first read goes to the fetch, which opens standard input.
-constexpr input_stream initial_input(const input_stream& self) noexcept {
-    input_stream initial{};
-    initial.next = self.area + front_margin;
-    initial.end = initial.next;
-    initial.area[front_margin] = end_of_input_byte;
-    return initial;
-}
-
-// In that state from the load on: a read before start() is a first read.
-constinit input_stream in = initial_input(in);
-
-// Where the next tokens of the block start (numio/token_starts.h says how).
-constinit detail::token_starts starts{};
-
-unsigned char* block() noexcept { return in.area + front_margin; }
-
-// The starts once the byte-wise path has moved next. Nothing is known
-// once the input has ended, nor where next is not in the block: in front of
-// it, with a carried token, or at its end, where the next block is asked for.
-void settle_starts() noexcept {
-    const unsigned char* const from = in.next;
-    if (in.ended || from < block() || from >= in.end) {
-        starts = detail::token_starts{};
-        return;
-    }
-    detail::settle_token_starts(starts, static_cast<std::size_t>(from - block()),
-                                !is_delimiter(*from));
-}
-
-// The one request for input, and the one place that puts the copy of 0x1A
-// after the bytes delivered, where it ends every scan without a test of the
-// block's end. False as for fetch_byte.
-bool refill() noexcept {
-    const os::transfer got = os::read_input(block(), block_size);
-    const bool delivered = got.error == 0 && got.count != 0;
-    if (delivered) {
-        in.next = block();
-        in.end = block() + got.count;
-    }
-    // Whatever the request did to the block, the copy of 0x1A is back.
-    block()[in.end - block()] = end_of_input_byte;
-    if (delivered) {
-        detail::cut_token_starts(starts, block());
-        return true;
-    }
-    starts = detail::token_starts{};
-    if (got.error != 0) {
-        detail::record(got.error);
-        return false;
-    }
-    in.ended = true;
-    return false;
-}
-
-// The fetch of one byte: makes *next a byte not yet consumed, opening
-// standard input and asking for the next block when it has to. False is
-// the end of input for this fetch: for good once ended is set, otherwise a
-// failure was recorded and the next fetch tries again.
-bool fetch_byte() noexcept {
-    if (!in.open) {
-        detail::prepare_process_once();
-        if (!os::standard_input_available()) {
-            detail::record(input_unavailable);
-            return false;
-        }
-        in.open = true;
-    }
-    if (in.ended) return false;
-    if (in.next == in.end && !refill()) return false;
-    if (*in.next == end_of_input_byte) {
-        // Left unconsumed, so nothing after it is ever read.
-        in.ended = true;
-        return false;
-    }
-    return true;
-}
-
-// The first byte from p on that is not a delimiter; the copy of 0x1A stops
-// the scan at the block's end.
-const unsigned char* skip_delimiters(const unsigned char* p) noexcept {
-    while (is_delimiter(*p))
-        ++p;
-    return p;
-}
-
-// Makes next the first byte of the next token, skipping delimiters across
-// blocks; false when the input ends first. Before standard input is open,
-// and once it has ended, next stands on the copy of 0x1A or on 0x1A itself,
-// so the fetch decides there.
-bool find_token() noexcept {
-    for (;;) {
-        in.next = skip_delimiters(in.next);
-        if (is_token_byte(*in.next)) return true;
-        // An end-of-input byte, or the copy of it at the block's end: the
-        // fetch tells which.
-        if (!fetch_byte()) return false;
-    }
-}
 
 // Moves the size bytes of a token that reach the end of the block in front
 // of it, where the next block continues them: a fixed-size copy through a
@@ -241,6 +138,10 @@ std::int32_t read_token() noexcept {
 }
 
 }  // namespace
+
+// In that state from the load on: a read before start() is a first read.
+constinit detail::input_stream detail::in = initial_input(detail::in);
+constinit detail::token_starts detail::starts{};
 
 void detail::reset_input() noexcept {
     in = initial_input(in);

@@ -71,12 +71,36 @@ std::int32_t read_integer();
 // Discards input up to and including the next LF, or up to the end.
 void skip_line();
 
+// Skips delimiters and says whether a token follows them: the test of a
+// loop that reads until the input is done, where a read at the end would
+// give a 0 that no program can tell from a real one:
+//
+//   while (numio::token_ahead()) {
+//       const std::int32_t a = numio::read_integer();
+//       const std::int32_t b = numio::read_integer();
+//       ...
+//   }
+//   numio::check_io();
+//
+// It goes through the input as a read does, short of taking the token: a
+// request only once the block is used up, never past the end of the data
+// or a 0x1A, and at a terminal it waits for a line as the next read would.
+// So:
+// - the delimiters it skips are consumed: an LF it skips is gone, and a
+//   skip_line after it discards the line of the token that follows;
+// - a failed request, or 104, is recorded as a read records it, and it
+//   returns false while input_ended() stays false; the next call makes a
+//   new request. A loop on it is followed by check_io, which tells that end
+//   from the end of the input.
+bool token_ahead();
+
 // True once standard input has ended for good: at the end of the data, at
 // the byte 0x1A, or when the writer of a pipe has gone. From then on
-// read_integer returns 0 and records nothing, and skip_line returns at
-// once, without asking the system for anything; a loop may stop reading
-// there. False before the first read, and after a failed request, which
-// the next read makes again.
+// read_integer returns 0 and records nothing, token_ahead returns false,
+// and skip_line returns at once, without asking the system for anything; a
+// loop may stop reading there. False before the first read (a call of
+// token_ahead is one too), and after a failed request, which the next read
+// makes again.
 bool input_ended() noexcept;
 
 // Appends the decimal text of value to standard output.

@@ -20,8 +20,8 @@ using token_table::token_row;
 
 // One call and the number of requests the system has seen once it returns.
 struct input_call {
-    enum { read_integer, skip_line, start } kind;
-    std::optional<std::int32_t> value;  // empty: a value without meaning
+    enum { read_integer, skip_line, start, token_ahead } kind;
+    std::optional<std::int32_t> value;  // empty: a value without meaning; token_ahead: 1 or 0
     std::size_t requests;
     std::optional<std::int32_t> code;  // io_result right after, where it matters
 };
@@ -34,6 +34,12 @@ input_call read(std::optional<std::int32_t> value, std::size_t requests, std::in
 }
 input_call skip(std::size_t requests) {
     return {input_call::skip_line, std::nullopt, requests, std::nullopt};
+}
+input_call ahead(bool found, std::size_t requests) {
+    return {input_call::token_ahead, found ? 1 : 0, requests, std::nullopt};
+}
+input_call ahead(bool found, std::size_t requests, std::int32_t code) {
+    return {input_call::token_ahead, found ? 1 : 0, requests, code};
 }
 // A second start(), as a program of one's own may make: io_result is 0 and
 // nothing has ended; the next read opens standard input again and asks for
@@ -441,6 +447,79 @@ const input_script token_start_scripts[] = {
      false},
 };
 
+// token_ahead goes through the input as a read does: a request only once
+// the block is used up, none after the end of the data or a 0x1A, a failed
+// request recorded and made again by the next call; the delimiters it skips
+// are gone, for skip_line too; a read after it takes the token it saw.
+const input_script token_ahead_scripts[] = {
+    {"PairsWithLineEnds",
+     {{"1 2\n3 4\n"}},
+     {ahead(true, 1), read(1, 1), read(2, 1), ahead(true, 1), read(3, 1), read(4, 1),
+      ahead(false, 2), ahead(false, 2), read(0, 2)},
+     0,
+     true},
+    {"LastPairOfZerosWithoutALineEnd",
+     {{"1 2\n0 0"}},
+     {ahead(true, 1), read(1, 1), read(2, 1), ahead(true, 1), read(0, 1), read(0, 2),
+      ahead(false, 2)},
+     0,
+     true},
+    {"EmptyInput", {}, {ahead(false, 1), ahead(false, 1), read(0, 1)}, 0, true},
+    {"OnlyDelimiters", {{"\r\n \t\n"}}, {ahead(false, 2)}, 0, true},
+    {"TwiceBeforeARead",
+     {{"7 8"}},
+     {ahead(true, 1), ahead(true, 1), read(7, 1), read(8, 2)},
+     0,
+     true},
+    {"DelimitersOverSeveralBlocks",
+     {{spaces(128)}, {"\n" + spaces(127)}, {" 7 "}},
+     {ahead(true, 3), read(7, 3)},
+     0,
+     false},
+    {"SkippedLineFeedIsGoneForSkipLine",
+     {{"5\n6 7\n8 "}},
+     {read(5, 1), ahead(true, 1), skip(1), read(8, 1)},
+     0,
+     false},
+    {"AfterACutAfterThirtyTwoBytes",
+     {{zeros(33) + "5"}},
+     {read(0, 1), ahead(true, 1), read(5, 2), ahead(false, 2)},
+     0,
+     true},
+    {"InsideADeclinedToken",
+     {{"0x1F 00000000000000000001 7 "}},
+     {ahead(true, 1), read(31, 1), ahead(true, 1), read(1, 1), ahead(true, 1), read(7, 1)},
+     0,
+     false},
+    {"AtAnEndOfInputByte",
+     {{"1 \x1A 2 "}, {"3 "}},
+     {read(1, 1), ahead(false, 1), ahead(false, 1), read(0, 1), skip(1)},
+     0,
+     true},
+    {"AtAnEndOfInputByteRightAfterAToken", {{"1\x1A 2 "}}, {read(1, 1), ahead(false, 1)}, 0, true},
+    {"AtAnEndOfInputByteStartingABlock",
+     {{"12 "}, {"\x1A"s + "34 "}},
+     {read(12, 1), ahead(false, 2), read(0, 2)},
+     0,
+     true},
+    {"AfterAFailedRequest",
+     {{"", 5}, {"7 "}},
+     {ahead(false, 1, 5), ahead(true, 2, 5), read(7, 2, 5)},
+     5,
+     false},
+    {"AfterAFailedRequestAtTheBlocksEnd",
+     {{"1 "}, {"", 9}, {"", 4}, {"\n2"}},
+     {read(1, 1), ahead(false, 2, 9), ahead(false, 3, 4), ahead(true, 4), read(2, 5),
+      ahead(false, 5)},
+     4,
+     true},
+    {"ThenStartAgain",
+     {{"1 2 "}, {"4 "}},
+     {ahead(true, 1), restart(1), ahead(true, 2), read(4, 2)},
+     0,
+     false},
+};
+
 class input_scripts : public numio_table_test<input_script> {};
 
 TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
@@ -459,6 +538,9 @@ TEST_P(input_scripts, ReadsWhatTheSystemGivesAndAsksForNoMore) {
                 break;
             }
             case input_call::skip_line: numio::skip_line(); break;
+            case input_call::token_ahead:
+                EXPECT_EQ(numio::token_ahead() ? 1 : 0, *call.value);
+                break;
             case input_call::start:
                 numio::start();
                 ++starts;
@@ -485,6 +567,54 @@ INSTANTIATE_TEST_SUITE_P(DelimiterAfterToken, input_scripts,
                          ::testing::ValuesIn(delimiter_after_token_scripts()));
 INSTANTIATE_TEST_SUITE_P(BlockEdges, input_scripts, ::testing::ValuesIn(block_edge_scripts));
 INSTANTIATE_TEST_SUITE_P(TokenStarts, input_scripts, ::testing::ValuesIn(token_start_scripts));
+INSTANTIATE_TEST_SUITE_P(TokenAhead, input_scripts, ::testing::ValuesIn(token_ahead_scripts));
+
+// token_ahead at every place of a token in the first three blocks, the
+// cuts at bytes 63/64 and 127/128 among them, and at every length of the
+// block that ends there: true with the request of the block that holds the
+// token's first byte and no more, and the reads after it as without it. A
+// token of a form that the kernels decline (0x), and one that they take.
+struct ahead_place {
+    const char* token;
+    std::int32_t value;
+};
+
+class token_ahead_places : public numio_table_test<ahead_place> {};
+
+TEST_P(token_ahead_places, SeesTheTokenAtEveryBlockCut) {
+    const ahead_place& place = GetParam();
+    const std::string token = place.token;
+    for (std::size_t at = 0; at < 3 * 128; ++at) {
+        for (const bool short_block : {false, true}) {
+            SCOPED_TRACE("token at byte " + std::to_string(at) +
+                         (short_block ? ", in a block ending after it" : ""));
+            start_numio();
+            if (short_block) {
+                // The token's block is delivered short, its bytes ending
+                // with the token's first: its second byte is a new request.
+                fake::os().reads = {{spaces(at) + token.substr(0, 1)}, {token.substr(1) + " 8\n"}};
+            } else {
+                fake::os().reads = {{spaces(at) + token + " 8\n"}};
+            }
+            const std::size_t requests = 1 + at / 128;
+            ASSERT_TRUE(numio::token_ahead());
+            ASSERT_EQ(fake::os().read_sizes.size(), requests);
+            EXPECT_FALSE(numio::input_ended());
+            ASSERT_EQ(numio::read_integer(), place.value);
+            ASSERT_TRUE(numio::token_ahead());
+            ASSERT_EQ(numio::read_integer(), 8);
+            ASSERT_FALSE(numio::token_ahead());
+            EXPECT_TRUE(numio::input_ended());
+            EXPECT_EQ(pending_code(), 0);
+            EXPECT_EQ(fake::os().reads_after_end, 0);
+        }
+    }
+}
+
+void PrintTo(const ahead_place& place, std::ostream* out) { *out << place.token; }
+
+INSTANTIATE_TEST_SUITE_P(Tokens, token_ahead_places,
+                         ::testing::Values(ahead_place{"12", 12}, ahead_place{"0x1F", 31}));
 
 // Every token of the table through read_integer, wherever the blocks cut
 // it: the value written in the table, or 106.
@@ -600,6 +730,48 @@ TEST_F(input, UnavailableInputRecords104AndEveryFetchTriesAgain) {
     EXPECT_EQ(fake::os().read_sizes.size(), 1U);
     EXPECT_EQ(pending_code(), 104);
 }
+
+TEST_F(input, TokenAheadRecords104AndTheNextCallTriesAgain) {
+    fake::os().input_available = {false};
+    fake::os().reads = {{"7 "}};
+    EXPECT_FALSE(numio::token_ahead());
+    EXPECT_EQ(pending_code(), 104);
+    EXPECT_FALSE(numio::input_ended());
+    EXPECT_TRUE(fake::os().read_sizes.empty());
+    EXPECT_TRUE(numio::token_ahead());
+    EXPECT_EQ(numio::read_integer(), 7);
+    EXPECT_EQ(fake::os().input_opens, 2);
+}
+
+// The loop of numio.h over pairs: one line per pair, a last pair of zeros
+// without a line end too, none for an empty input.
+struct pair_loop_case {
+    const char* input;
+    std::vector<std::int32_t> sums;
+};
+
+class pair_loop : public numio_table_test<pair_loop_case> {};
+
+TEST_P(pair_loop, GivesOneSumPerPair) {
+    fake::os().reads = {{GetParam().input}};
+    std::vector<std::int32_t> sums;
+    while (numio::token_ahead()) {
+        const std::int32_t a = numio::read_integer();
+        const std::int32_t b = numio::read_integer();
+        sums.push_back(a + b);
+    }
+    EXPECT_EQ(pending_code(), 0);
+    EXPECT_EQ(sums, GetParam().sums);
+}
+
+void PrintTo(const pair_loop_case& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.input));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, pair_loop,
+                         ::testing::Values(pair_loop_case{"1 2\n3 4\n", {3, 7}},
+                                           pair_loop_case{"1 2\n0 0", {3, 0}},
+                                           pair_loop_case{"", {}}));
 
 // Every byte but 0x1A between 7 and 8: up to space it separates two tokens,
 // from 0x21 up it joins them into one.
