@@ -107,14 +107,6 @@ static bool fetch_byte() noexcept {
     return true;
 }
 
-// The first byte from p on that is not a delimiter; the copy of 0x1A stops
-// the scan at the block's end.
-static const unsigned char* skip_delimiters(const unsigned char* p) noexcept {
-    while (is_delimiter(*p))
-        ++p;
-    return p;
-}
-
 // Makes next the first byte of the next token, skipping delimiters across
 // blocks; false when the input ends first. Before standard input is open,
 // and once it has ended, next stands on the copy of 0x1A or on 0x1A itself,

@@ -128,9 +128,7 @@ inline void cut_token_starts(bytewise_starts& /*starts*/, const unsigned char* /
 [[gnu::always_inline]] inline const unsigned char* next_token_start(
     const bytewise_starts& /*starts*/, const unsigned char* /*block*/,
     const unsigned char* next) noexcept {
-    while (is_delimiter(*next))
-        ++next;
-    return next;
+    return skip_delimiters(next);
 }
 
 // Nothing to take out: the next call skips from a later next.

@@ -9,11 +9,13 @@
 //
 //   token_scan scan_token(const unsigned char* token)
 //
-// and, for the token starts that the input path finds a block at a time
-// (numio/token_starts.h), delimiter_bits (a bit for each delimiter of 64
-// bytes) and first_bit (the lowest set bit's number); and token_run, the number of token bytes from
-// a place on, up to token_run_limit, for the tokens that the input path
-// takes itself. It may read token_run_limit bytes from that place.
+// and, for the window of token starts that the input path cuts once a
+// block where the kernel's bits pay (numio/token_starts.h), delimiter_bits
+// (a bit for each delimiter of 64 bytes) and first_bit (the lowest set
+// bit's number), which every kernel gives, so that one test holds them
+// all; and token_run, the number of token bytes from a place on, up to
+// token_run_limit, for the tokens that the input path takes itself. It may
+// read token_run_limit bytes from that place.
 //
 // token is the first byte of a token, in the block or carried in front of
 // it. The kernel takes a token of a plain form, when it converts and a
@@ -84,6 +86,14 @@ inline constexpr byte_classes classes = [] {
 }();
 
 constexpr bool is_delimiter(unsigned char b) noexcept { return classes.delimiter[b]; }
+
+// The first byte from p on that is no delimiter: in a block, at the latest
+// the copy of 0x1A after its bytes.
+inline const unsigned char* skip_delimiters(const unsigned char* p) noexcept {
+    while (is_delimiter(*p))
+        ++p;
+    return p;
+}
 
 }  // namespace numio::detail
 
