@@ -50,9 +50,9 @@ namespace numio {
 
 // Codes that numio itself records; every other code is the system's own
 // error code of a failed read or write.
-constexpr std::int32_t input_unavailable = 104;
-constexpr std::int32_t output_unavailable = 105;
-constexpr std::int32_t invalid_integer = 106;
+inline constexpr std::int32_t input_unavailable = 104;
+inline constexpr std::int32_t output_unavailable = 105;
+inline constexpr std::int32_t invalid_integer = 106;
 
 // Makes run-time error reports go to standard output. The first call of
 // every program, before start().

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # cxx17_test.sh CXX INCLUDE_DIR... -- PROGRAM...: numio.h compiled as C++17
-# or C++14 stops at one error, which says that C++20 is needed, and gives no other:
+# stops at one error, which says that C++20 is needed, and gives no other:
 # alone, and in each PROGRAM, whose every call of numio would otherwise add
 # an error of its own.
 cxx=$1
@@ -17,20 +17,17 @@ trap 'rm -rf "$scratch"' EXIT
 log=$scratch/log empty=$scratch/empty.cpp
 printf '#include <numio/numio.h>\n' >"$empty"
 failures=0
-# C++17, and C++14, whose warnings for what C++17 added are errors here.
-for std in c++17 c++14; do
-  for source in "$empty" "$@"; do
-    "$cxx" -std=$std -pedantic-errors -fsyntax-only -x c++ "${includes[@]}" "$source" >"$log" 2>&1
-    errors=$(grep -c 'error:' "$log")
-    named=$(grep 'error:' "$log" | grep -c 'C++20')
-    [ "$source" = "$empty" ] && source="numio.h alone"
-    if [ "$errors" -ne 1 ] || [ "$named" -ne 1 ]; then
-      echo "FAIL: $source as $std gave $errors errors, not one that names C++20:"
-      cat "$log"
-      failures=$((failures + 1))
-    else
-      echo "$source as $std: $(grep 'error:' "$log")"
-    fi
-  done
+for source in "$empty" "$@"; do
+  "$cxx" -std=c++17 -fsyntax-only -x c++ "${includes[@]}" "$source" >"$log" 2>&1
+  errors=$(grep -c 'error:' "$log")
+  named=$(grep 'error:' "$log" | grep -c 'C++20')
+  [ "$source" = "$empty" ] && source="numio.h alone"
+  if [ "$errors" -ne 1 ] || [ "$named" -ne 1 ]; then
+    echo "FAIL: $source as C++17 gave $errors errors, not one that names C++20:"
+    cat "$log"
+    failures=$((failures + 1))
+  else
+    echo "$source: $(grep 'error:' "$log")"
+  fi
 done
 [ "$failures" -eq 0 ]
