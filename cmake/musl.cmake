@@ -89,7 +89,7 @@ endforeach()
 set(numio_musl_link_specs "${NUMIO_MUSL_SPECS}")
 if(EXISTS "${numio_musl_library_dir}/rcrt1.o")
   execute_process(
-    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/scripts/musl_static_pie_specs.sh"
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/scripts/musl_static_pie_driver.sh"
             "${NUMIO_MUSL_SPECS}" "${PROJECT_BINARY_DIR}/musl-static-pie.specs"
     RESULT_VARIABLE status ERROR_VARIABLE why)
   if(status EQUAL 0)

@@ -11,7 +11,7 @@ check_shipped() {
   type=$("$tool" -h "$image" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
   headers=$("$tool" -l -W "$image")
   dynamic=$("$tool" -d "$image")
-  if grep -q 'INTERP' <<<"$headers" || grep -q '(NEEDED)' <<<"$dynamic"; then
+  if [[ $headers == *INTERP* || $dynamic == *'(NEEDED)'* ]]; then
     fail "$name is not static: it asks for a loader or a library"
   fi
   if [ "$pie" = ON ] && [ "$type" != DYN ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# musl_static_pie_specs.sh SPECS OUT: writes to OUT musl's specs file for
+# musl_static_pie_driver.sh SPECS OUT: writes to OUT musl's specs file for
 # GCC, SPECS, made to link a static position-independent program too
 # (-static-pie): with rcrt1.o, whose start relocates the image before
 # anything else runs, and with the linker told that there is no dynamic
