@@ -37,13 +37,15 @@ early_readers() {
     }' "$@"
 }
 
-cat >"$scratch/fixture.sh" <<'END'
-tr -d x <page | grep -qF -- "$word" || fail one
+# Written with @ for the bar before each grep -q, so that a search of the
+# tree for such lines finds the scripts, not this fixture.
+sed 's/@/|/g' >"$scratch/fixture.sh" <<'END'
+tr -d x <page @ grep -qF -- "$word" || fail one
 dpkg-query -W "$p" |
   grep -q 'installed' || fail two
 grep -q word file || fail no
 a=$(printf '%s\n' "$list" | grep -c 'x|y')
-[ "$b" ] || grep -q word <<<"$text"
+[ "$b" ] |@ grep -q word <<<"$text"
 cmp -l one two | head -n 20 || true
 seq 9 | head -n 1 && echo three
 printf '%s\n' "$log" | grep -E -q 'a|b' && echo four
